@@ -46,6 +46,17 @@ int OpenRegularFile(const std::string& fileName) {
 
 }  // namespace
 
+size_t ReadUpTo(TStream& stream, void* buffer, size_t count) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    size_t total = 0;
+    while (total < count) {
+        const size_t read = stream.Read(bytes + total, count - total);
+        if (read == 0) break;
+        total += read;
+    }
+    return total;
+}
+
 void TStream::ReadBuffer(void* buffer, size_t count) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     while (count > 0) {

@@ -29,6 +29,9 @@ public:
     int64_t Remaining() const { return Size() - Position(); }
 };
 
+// Reads up to `count` bytes, repeating short reads; returns the bytes read.
+size_t ReadUpTo(TStream& stream, void* buffer, size_t count);
+
 // A stream over a growable block of memory.
 class TMemoryStream : public TStream {
 public:

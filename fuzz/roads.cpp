@@ -11,10 +11,7 @@
 #include "net/http/http.h"
 #include "pictures/bitmap.h"
 #include "pictures/gdi/gdi.h"
-#include "pictures/gif/gif_image.h"
-#include "pictures/jpeg/jpeg_image.h"
-#include "pictures/png/png_image.h"
-#include "pictures/tiff/wic_image.h"
+#include "pictures/formats/picture_formats.h"
 #include "pixels/bitmap32.h"
 
 namespace {
@@ -27,78 +24,72 @@ constexpr int PictureRoadLimitLog2 = 24;
 // itself must stay cheap for any size.
 constexpr int64_t MaxConvertedPixels = int64_t{1} << 20;
 
-// The palette tool's road over the same input: a picture that writes its
-// opaque pixels itself (while loading, or afterwards) must write what the
-// window's road gave. `expected` is null when that road refused the input
-// or stopped short of converting it.
-void RunPixelsOnlyRoad(TGraphic& picture, const uint8_t* data, size_t size, const TBitmap32* expected) {
+// The palette tool's road over the same input: a reader whose direct
+// decoder takes the data must write what the window's road converted, and
+// must not take what that road refused. `expected` is null when that road
+// refused the input or stopped short of converting it.
+void RunDirectRoad(const TPictureFormat& format, const uint8_t* data, size_t size, const TBitmap32* expected,
+                   bool refused) {
+    if (!format.OpenDirect) return;
     TMemoryStream stream(std::vector<uint8_t>(data, data + size));
     std::vector<uint32_t> pixels;
-    const auto target = [&] {
-        const int64_t count = int64_t{picture.Width()} * picture.Height();
-        if (count > MaxConvertedPixels) throw Exception("Beyond the pixels the fuzz road converts");
-        pixels.assign(size_t(count), 0);
-        return pixels.data();
-    };
     try {
-        picture.OfferOpaqueTarget(target);
-        picture.LoadFromStream(stream);
-        if (picture.Width() <= 0 || picture.Height() <= 0 || !picture.WriteOpaquePixels(target)) return;
+        const std::unique_ptr<TDirectDecoder> decoder = format.OpenDirect(stream);
+        if (!decoder) return;
+        const int64_t count = int64_t{decoder->Width()} * decoder->Height();
+        if (count > MaxConvertedPixels) return;
+        pixels.assign(size_t(count), 0);
+        decoder->DecodeInto(pixels.data());
     } catch (const Exception&) {
         // Where the window's road converted the picture, this one must too.
         if (expected) std::abort();
         return;
     }
+    if (refused) std::abort();
     if (expected && !std::equal(pixels.begin(), pixels.end(), expected->Bits())) std::abort();
 }
 
-void RunPictureRoad(TGraphic& picture, const uint8_t* data, size_t size) {
+void RunPictureRoad(const TPictureFormat& format, const uint8_t* data, size_t size) {
+    const std::unique_ptr<TGraphic> picture = format.Create();
     TMemoryStream stream(std::vector<uint8_t>(data, data + size));
     TBitmap decodedBitmap;
     TBitmap32 bmp32;
-    bool converted = false;
+    bool converted = false, refused = false;
     try {
-        picture.LoadFromStream(stream);
-        const int64_t pixels = int64_t{picture.Width()} * picture.Height();
-        if (picture.Width() > 0 && picture.Height() > 0 && pixels <= MaxConvertedPixels) {
-            decodedBitmap.Assign(&picture);
+        picture->LoadFromStream(stream);
+        const int64_t pixels = int64_t{picture->Width()} * picture->Height();
+        if (picture->Width() > 0 && picture->Height() > 0 && pixels <= MaxConvertedPixels) {
+            decodedBitmap.Assign(picture.get());
             bmp32.Assign(&decodedBitmap);
             converted = true;
         }
     } catch (const Exception&) {
         // A clean refusal with a message: what bad input must get.
+        refused = true;
     }
-    RunPixelsOnlyRoad(*picture.NewInstance(), data, size, converted ? &bmp32 : nullptr);
+    RunDirectRoad(format, data, size, converted ? &bmp32 : nullptr, refused);
 }
 
-template <class TPicture>
-void PictureRoad(const uint8_t* data, size_t size) {
-    TPicture picture;
-    RunPictureRoad(picture, data, size);
-}
-
-bool StartsWith(const uint8_t* data, size_t size, const char* signature, size_t length) {
-    return size >= length && std::memcmp(data, signature, length) == 0;
-}
-
-std::unique_ptr<TGraphic> PictureForSignature(const uint8_t* data, size_t size) {
-    if (StartsWith(data, size, "BM", 2)) return std::make_unique<TBitmap>();
-    if (StartsWith(data, size, "\x89PNG", 4)) return std::make_unique<TPngImage>();
-    if (StartsWith(data, size, "\xFF\xD8", 2)) return std::make_unique<TJPEGImage>();
-    if (StartsWith(data, size, "GIF8", 4)) return std::make_unique<TGIFImage>();
-    if (StartsWith(data, size, "II", 2) || StartsWith(data, size, "MM", 2)) return std::make_unique<TWICImage>();
-    return nullptr;
+std::string LowerCase(std::string text) {
+    for (char& character : text)
+        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+    return text;
 }
 
 // The reader is chosen by the file's signature, so that every suite's files
 // are seeds as they are; every bitmap is refused (PrepareFuzzRoad), so
 // loading ends after the headers, at the first pixel block.
 void HeadersRoad(const uint8_t* data, size_t size) {
-    const std::unique_ptr<TGraphic> picture = PictureForSignature(data, size);
-    if (!picture) return;
+    const TPictureFormat* format = FormatForContent(std::span<const uint8_t>(data, size));
+    if (!format) return;
+    const std::unique_ptr<TGraphic> picture = format->Create();
     TMemoryStream stream(std::vector<uint8_t>(data, data + size));
     try {
         picture->LoadFromStream(stream);
+    } catch (const Exception&) {}
+    try {
+        stream.SetPosition(0);
+        format->Probe(stream);
     } catch (const Exception&) {}
 }
 
@@ -118,28 +109,36 @@ void HttpRoad(const uint8_t* data, size_t size) {
 }
 
 struct TNamedRoad {
-    const char* Name;
+    std::string Name;
     TFuzzRoad Road;
 };
 
-constexpr TNamedRoad Roads[] = {
-    {"bmp", PictureRoad<TBitmap>},   {"png", PictureRoad<TPngImage>},  {"jpeg", PictureRoad<TJPEGImage>},
-    {"gif", PictureRoad<TGIFImage>}, {"tiff", PictureRoad<TWICImage>}, {"http", HttpRoad},
-    {"headers", HeadersRoad},
-};
+// One picture road a row of the format table, then the others.
+const std::vector<TNamedRoad>& Roads() {
+    static const std::vector<TNamedRoad> roads = [] {
+        std::vector<TNamedRoad> list;
+        for (const TPictureFormat& format : PictureFormats())
+            list.push_back({LowerCase(format.Name),
+                            [&format](const uint8_t* data, size_t size) { RunPictureRoad(format, data, size); }});
+        list.push_back({"http", HttpRoad});
+        list.push_back({"headers", HeadersRoad});
+        return list;
+    }();
+    return roads;
+}
 
 }  // namespace
 
 TFuzzRoad FuzzRoad(const std::string& target) {
-    for (const TNamedRoad& road : Roads)
+    for (const TNamedRoad& road : Roads())
         if (target == road.Name) return road.Road;
-    return nullptr;
+    return {};
 }
 
 const std::vector<std::string>& FuzzTargets() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
-        for (const TNamedRoad& road : Roads) list.push_back(road.Name);
+        for (const TNamedRoad& road : Roads()) list.push_back(road.Name);
         return list;
     }();
     return names;

@@ -3,8 +3,9 @@
 // call them on every input, and the regression replay (tests/fuzz) calls them
 // on every input that was ever a finding (fuzz/regressions/<target>/).
 //
-//   bmp png jpeg gif tiff  the whole picture road of one reader: load,
-//                          DecodedBitmap.Assign, BMP32.Assign
+//   bmp png jpeg gif tiff  the whole picture road of one reader (one per row
+//                          of the format table): load, DecodedBitmap.Assign,
+//                          BMP32.Assign, and the reader's direct decoder
 //   headers                every reader's headers at the full pixel limit,
 //                          without any pixel block (see PrepareFuzzRoad)
 //   http                   the HTTP client reading an answer
@@ -14,12 +15,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-using TFuzzRoad = void (*)(const uint8_t* data, size_t size);
+using TFuzzRoad = std::function<void(const uint8_t* data, size_t size)>;
 
-// The road of a target name, or null for an unknown name.
+// The road of a target name, or an empty one for an unknown name.
 TFuzzRoad FuzzRoad(const std::string& target);
 // Every target name, in the order of scripts/fuzz.
 const std::vector<std::string>& FuzzTargets();

@@ -1,13 +1,9 @@
 #include "app/core/source_loading.h"
 
-#include "app/core/imaging_readers.h"
 #include "base/exception.h"
 #include "base/pages_ahead.h"
-
-#include "pictures/png/png_image.h"
-#include "pictures/jpeg/jpeg_image.h"
-#include "pictures/gif/gif_image.h"
-#include "pictures/tiff/wic_image.h"
+#include "base/stream.h"
+#include "pictures/formats/picture_formats.h"
 
 std::string LowerCaseExtension(const std::string& fileName) {
     const size_t dot = fileName.rfind('.');
@@ -18,42 +14,22 @@ std::string LowerCaseExtension(const std::string& fileName) {
     return extension;
 }
 
-namespace {
-
-template <class TPictureClass>
-std::unique_ptr<TGraphic> Make() {
-    return std::make_unique<TPictureClass>();
+const TPictureFormat& FormatForFileName(const std::string& fileName) {
+    const TPictureFormat* format = FormatForExtension(LowerCaseExtension(fileName));
+    if (!format) throw Exception(UnsupportedFormatMessage);
+    return *format;
 }
-
-// A ".tif" file may hold any format the imaging layer knows by its data.
-std::unique_ptr<TGraphic> MakeWICImage() {
-    RegisterOurReadersOnce();
-    return std::make_unique<TWICImage>();
-}
-
-struct TPictureClassRow {
-    const char* Extension;
-    std::unique_ptr<TGraphic> (*Create)();
-};
-
-// Tried in this order.
-const TPictureClassRow PictureClasses[] = {
-    {".jpg", Make<TJPEGImage>}, {".jpeg", Make<TJPEGImage>}, {".png", Make<TPngImage>}, {".bmp", Make<TBitmap>},
-    {".gif", Make<TGIFImage>},  {".tif", MakeWICImage},      {".tiff", MakeWICImage},
-};
-
-}  // namespace
 
 std::unique_ptr<TGraphic> NewPictureForExtension(const std::string& lowerCaseExtension) {
-    for (const TPictureClassRow& row : PictureClasses)
-        if (lowerCaseExtension == row.Extension) return row.Create();
-    throw Exception(UnsupportedFormatMessage);
+    const TPictureFormat* format = FormatForExtension(lowerCaseExtension);
+    if (!format) throw Exception(UnsupportedFormatMessage);
+    return format->Create();
 }
 
 namespace {
 
 std::unique_ptr<TGraphic> LoadGraphic(const std::string& fileName, const TPhaseObserver& onPhase) {
-    std::unique_ptr<TGraphic> graphic = NewPictureForExtension(LowerCaseExtension(fileName));
+    std::unique_ptr<TGraphic> graphic = FormatForFileName(fileName).Create();
     BeginPhase(onPhase, "Decoding");
     graphic->LoadFromFile(fileName);
     return graphic;
@@ -81,30 +57,39 @@ TLoadOutcome LoadSourcePicture(const std::string& fileName, TBitmap& decodedBitm
     return TLoadOutcome::Loaded;
 }
 
+namespace {
+
+// The pixels a reader writes itself, into bmp32 sized for them.
+void DecodeDirectly(TDirectDecoder& decoder, TBitmap32& bmp32, const TPhaseObserver& onPhase) {
+    bmp32.SetSize(decoder.Width(), decoder.Height());
+    const size_t bytes = size_t(bmp32.Width()) * size_t(bmp32.Height()) * sizeof(TColor32);
+    // The other core has the system supply the pages while this one decodes;
+    // stopped before bmp32 could go.
+    const TPagesAhead ahead(bmp32.Bits(), bytes, TPagesAhead::TOrder::Forward);
+    decoder.DecodeInto(bmp32.Bits());
+    BeginPhase(onPhase, "Converting");
+    bmp32.Changed();
+}
+
+}  // namespace
+
 TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase) {
-    std::unique_ptr<TGraphic> graphic = NewPictureForExtension(LowerCaseExtension(fileName));
-    TPagesAhead ahead;  // stopped before bmp32 could go
-    const auto target = [&] {
-        bmp32.SetSize(graphic->Width(), graphic->Height());
-        const size_t bytes = size_t(bmp32.Width()) * size_t(bmp32.Height()) * sizeof(TColor32);
-        ahead = TPagesAhead(bmp32.Bits(), bytes, TPagesAhead::TOrder::Forward);
-        return bmp32.Bits();
-    };
-    // Some pictures decode straight into bmp32 while they load.
-    graphic->OfferOpaqueTarget(target);
+    const TPictureFormat& format = FormatForFileName(fileName);
     BeginPhase(onPhase, "Decoding");
-    graphic->LoadFromFile(fileName);
-    if (!HasPixels(*graphic)) return TLoadOutcome::EmptyPicture;
-    const bool written = graphic->WriteOpaquePixels(target);
-    if (written) {
-        graphic.reset();
-        BeginPhase(onPhase, "Converting");
-        bmp32.Changed();
-    } else {
-        ahead = TPagesAhead();  // the usual road may size bmp32 anew
-        TBitmap decoded;
-        Convert(std::move(graphic), decoded, bmp32, onPhase);
+    TFileStream stream(fileName, TFileStream::Mode::OpenRead);
+    if (format.OpenDirect) {
+        if (const std::unique_ptr<TDirectDecoder> decoder = format.OpenDirect(stream)) {
+            if (decoder->Width() <= 0 || decoder->Height() <= 0) return TLoadOutcome::EmptyPicture;
+            DecodeDirectly(*decoder, bmp32, onPhase);
+            bmp32.SetDrawMode(dmBlend);
+            return TLoadOutcome::Loaded;
+        }
     }
+    std::unique_ptr<TGraphic> graphic = format.Create();
+    graphic->LoadFromStream(stream);
+    if (!HasPixels(*graphic)) return TLoadOutcome::EmptyPicture;
+    TBitmap decoded;
+    Convert(std::move(graphic), decoded, bmp32, onPhase);
     bmp32.SetDrawMode(dmBlend);
     return TLoadOutcome::Loaded;
 }

@@ -20,9 +20,8 @@ inline constexpr const char* EmptyPictureMessage = "Error: Empty or unrecognized
 // when a folder separator ("/", "\" or ":") follows that ".".
 std::string LowerCaseExtension(const std::string& fileName);
 
-// A new, empty picture of the class for a lower-cased extension: ".bmp",
-// ".tif", ".tiff", ".jpg", ".jpeg", ".png", ".gif". Raises Exception
-// UnsupportedFormatMessage for any other (and for a reader not built in).
+// A new, empty picture of the class for a lower-cased extension of the
+// format table. Raises Exception UnsupportedFormatMessage for any other.
 std::unique_ptr<TGraphic> NewPictureForExtension(const std::string& lowerCaseExtension);
 
 enum class TLoadOutcome { Loaded, EmptyPicture };
@@ -35,9 +34,10 @@ enum class TLoadOutcome { Loaded, EmptyPicture };
 TLoadOutcome LoadSourcePicture(const std::string& fileName, TBitmap& decodedBitmap, TBitmap32& bmp32,
                                const TPhaseObserver& onPhase = {});
 
-// The same road for a caller that keeps only bmp32: a picture that can write
-// its final pixels itself writes them straight into bmp32, with neither the
-// decoded bitmap nor a copy of the pixels on the way. The pixels, the
+// The same road for a caller that keeps only bmp32: a format whose reader
+// can write the final pixels itself (its direct decoder) writes them
+// straight into bmp32, with neither the decoded bitmap nor a copy of the
+// pixels on the way. The pixels, the
 // outcome and every failure's message are those of LoadSourcePicture; a
 // failure may leave bmp32 changed.
 TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase = {});

@@ -13,9 +13,9 @@
 #include "analysis/distinct_colors.h"
 #include "app/palette_tool/memory_budget.h"
 #include "app/palette_tool/output_folders.h"
-#include "app/palette_tool/picture_size_probe.h"
 #include "app/palette_tool/progress.h"
 #include "app/palette_tool/report.h"
+#include "pictures/formats/picture_formats.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ private:
     void Work() {
         for (size_t i = FNext++; i < FOptions.Pictures.size(); i = FNext++) {
             const std::string& picture = FOptions.Pictures[i];
-            const auto size = ProbePictureSize(picture);
+            const auto size = ProbePictureHeader(picture);
             // Unknown: the picture runs alone.
             const uint64_t estimate =
                 size ? uint64_t(size->Width) * uint64_t(size->Height) * BytesPerPixel : FBudget.Total();

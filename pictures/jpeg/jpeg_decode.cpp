@@ -1,6 +1,5 @@
 #include "pictures/jpeg/jpeg_decode.h"
 
-#include <functional>
 #include <vector>
 
 #include "pictures/jpeg/jpeg_error.h"
@@ -71,19 +70,22 @@ std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const uint8_t* data, size_t size, co
     return bitmap;
 }
 
-bool DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSettings settings,
-                              const std::function<uint32_t*()>& target) {
+std::optional<TJPEGOutput> OpaquePixelsOutput(const uint8_t* data, size_t size, TJPEGDecodeSettings settings) {
     settings.FourBytes = true;
     TJPEGContext context(data, size);
-    TJPEGOutput output = context.Configure(settings);
-    if (output.Kind != TJPEGOutputKind::Bgra32 && output.Kind != TJPEGOutputKind::Cmyk32) return false;
-    // The limit of the bitmap the picture would otherwise be decoded into:
-    // three bytes a pixel for colour, four for CMYK.
-    RequireWithinPixelLimit(
-        {output.Width, output.Height, output.Kind == TJPEGOutputKind::Cmyk32 ? output.Kind : TJPEGOutputKind::Bgr24});
+    const TJPEGOutput output = context.Configure(settings);
+    const bool cmyk = output.Kind == TJPEGOutputKind::Cmyk32;
+    if (output.Kind != TJPEGOutputKind::Bgra32 && !cmyk) return std::nullopt;
+    if (!gdi::MayAllocatePixels(output.Width, output.Height, cmyk ? 32 : 24)) return std::nullopt;
+    return output;
+}
+
+void DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSettings settings, uint32_t* pixels) {
+    settings.FourBytes = true;
+    TJPEGContext context(data, size);
+    const TJPEGOutput output = context.Configure(settings);
     context.Start();
     const size_t rowBytes = size_t(output.Width) * 4;
-    context.ReadRows(reinterpret_cast<uint8_t*>(target()), static_cast<ptrdiff_t>(rowBytes), rowBytes);
+    context.ReadRows(reinterpret_cast<uint8_t*>(pixels), static_cast<ptrdiff_t>(rowBytes), rowBytes);
     context.Finish();
-    return true;
 }

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 
 #include "pictures/bitmap.h"
 #include "pictures/jpeg/jpeg_context.h"
@@ -17,8 +17,10 @@
 std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const uint8_t* data, size_t size, const TJPEGDecodeSettings& settings,
                                             size_t portion = JPEGSourcePortion);
 
-// The same decoding straight into 32-bit pixels (blue, green, red, 255; rows
-// of output width, top row first) in the memory `target` gives, for colour
-// and CMYK output only: false, before `target` is called, for any other.
-bool DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSettings settings,
-                              const std::function<uint32_t*()>& target);
+// Colour and CMYK pictures decoded straight into 32-bit pixels (blue,
+// green, red, 255; rows of output width, top row first): the output's size
+// when these data and settings give such pixels and the bitmap the usual
+// road would decode into (three bytes a pixel for colour, four for CMYK)
+// stays within the pixel limit; nothing otherwise.
+std::optional<TJPEGOutput> OpaquePixelsOutput(const uint8_t* data, size_t size, TJPEGDecodeSettings settings);
+void DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSettings settings, uint32_t* pixels);

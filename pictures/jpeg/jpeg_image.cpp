@@ -156,11 +156,33 @@ void TJPEGImage::Decode() const {
     }
 }
 
-bool TJPEGImage::WriteOpaquePixels(const std::function<uint32_t*()>& target) {
+namespace {
+
+class TJPEGDirectDecoder : public TDirectDecoder {
+public:
+    TJPEGDirectDecoder(std::shared_ptr<const TJPEGData> image, TJPEGDecodeSettings settings, TJPEGOutput output)
+        : FImage(std::move(image)), FSettings(settings), FOutput(output) {}
+    int Width() const override { return FOutput.Width; }
+    int Height() const override { return FOutput.Height; }
+    void DecodeInto(uint32_t* pixels) override {
+        DecodeJPEGToOpaquePixels(FImage->FData.data(), FImage->FData.size(), FSettings, pixels);
+    }
+
+private:
+    const std::shared_ptr<const TJPEGData> FImage;
+    const TJPEGDecodeSettings FSettings;
+    const TJPEGOutput FOutput;
+};
+
+}  // namespace
+
+std::unique_ptr<TDirectDecoder> TJPEGImage::DirectDecoder() const {
     const std::vector<uint8_t>& data = FImage->FData;
-    if (FBitmap || FDecodeFailure || data.empty()) return false;
-    return DecodeJPEGToOpaquePixels(data.data(), data.size(),
-                                    SettingsOf(FGrayscale, FPixelFormat, FPerformance, FScale, FSmoothing), target);
+    if (FBitmap || FDecodeFailure || data.empty()) return nullptr;
+    const TJPEGDecodeSettings settings = SettingsOf(FGrayscale, FPixelFormat, FPerformance, FScale, FSmoothing);
+    const std::optional<TJPEGOutput> output = OpaquePixelsOutput(data.data(), data.size(), settings);
+    if (!output) return nullptr;
+    return std::make_unique<TJPEGDirectDecoder>(FImage, settings, *output);
 }
 
 void TJPEGImage::CalcScaledSize() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pictures/bitmap.h"
+#include "pictures/direct_decoder.h"
 #include "pictures/graphic.h"
 #include "pictures/jpeg/jpeg_exception.h"
 
@@ -59,9 +60,9 @@ public:
     // The size is the file's: EInvalidGraphicOperation.
     void SetWidth(int value) override;
     void SetHeight(int value) override;
-    // Colour and CMYK pictures not decoded yet are decoded straight into
-    // the target; the picture itself stays undecoded.
-    bool WriteOpaquePixels(const std::function<uint32_t*()>& target) override;
+    // Colour and CMYK pictures not decoded yet can be decoded straight into
+    // 32-bit pixels, the picture itself staying undecoded; null for others.
+    std::unique_ptr<TDirectDecoder> DirectDecoder() const;
 
     // The decoded picture, decoded on first use. When decoding fails nothing
     // is kept, so the next use fails the same way instead of handing out a

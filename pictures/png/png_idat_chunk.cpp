@@ -10,7 +10,7 @@
 void TChunkIDAT::DecodeIntoTarget(TPngImageDataStream& data, const TPngRowLayout& layout, const uint8_t* gamma) {
     TPngImage& owner = Owner();
     const size_t width = size_t(layout.Width), count = width * size_t(layout.Height);
-    uint32_t* const pixels = owner.FOpaqueTarget();
+    uint32_t* const pixels = owner.FDirectPixels;
     size_t delivered = 0;
     DecodePngRows(data, layout, [&](const uint8_t* row, int64_t y, const TPngRowPlacement& placement) {
         ConvertColor8To32(row, pixels + size_t(y) * width, placement, gamma);
@@ -20,7 +20,6 @@ void TChunkIDAT::DecodeIntoTarget(TPngImageDataStream& data, const TPngRowLayout
     // Pixels the data never reached are black, as in a plane of zeros.
     if (delivered < count)
         for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
-    owner.FPixelsHandedOver = true;
 }
 
 void TChunkIDAT::LoadFromStream(TStream& stream, uint32_t size) {
@@ -37,12 +36,7 @@ void TChunkIDAT::LoadFromStream(TStream& stream, uint32_t size) {
     const uint8_t* gamma = identity ? nullptr : owner.GammaTable().data();
     TPngImageDataStream data(stream, size);
     const TPngRowLayout layout{ihdr.ColorType, ihdr.BitDepth, ihdr.Width, ihdr.Height, ihdr.InterlaceMethod == 1};
-    if (owner.FDecodeIntoTarget && owner.FindChunk<TChunktRNS>()) {
-        // A transparent colour: the picture keeps its pixels after all.
-        owner.FOpaqueTarget = nullptr;
-        header.AllocatePlanes();
-    }
-    if (owner.FDecodeIntoTarget) {
+    if (owner.FDirectPixels) {
         DecodeIntoTarget(data, layout, gamma);
         return;
     }

@@ -39,28 +39,21 @@ gdi::HPALETTE TPngImage::Palette() const {
 }
 
 void TPngImage::LoadFromStream(TStream& stream) {
-    const int64_t start = stream.Position();
     FChunkList.clear();
     FHeldChunkBytes = 0;
     FGammaTable = IdentityGammaTable();
     FInverseGamma = IdentityGammaTable();
     FInterlaceMethod = imNone;
-    FDecodeIntoTarget = false;
-    FPixelsHandedOver = false;
-    // A failed load leaves no half-decoded picture behind to be drawn, and
-    // an offered target is for one load only.
+    // A failed load leaves no half-decoded picture behind to be drawn.
     const ScopeFail forgetChunks([this] { FChunkList.clear(); });
-    const ScopeExit forgetTarget([this] { FOpaqueTarget = nullptr; });
     ReadChunks(stream);
-    if (FPixelsHandedOver && TransparencyMode() != ptmNone) {
-        // Transparency announced after the image data: the pixels handed
-        // over are not the picture's. Loaded again, the usual way.
-        FOpaqueTarget = nullptr;
-        stream.SetPosition(start);
-        LoadFromStream(stream);
-        return;
-    }
     Changed();
+}
+
+void TPngImage::LoadPixelsInto(TStream& stream, uint32_t* pixels) {
+    FDirectPixels = pixels;
+    const ScopeExit forgetPixels([this] { FDirectPixels = nullptr; });
+    LoadFromStream(stream);
 }
 
 void TPngImage::HoldChunkBytes(uint32_t size) {
@@ -113,7 +106,6 @@ void TPngImage::AssignTo(TGraphic& dest) const {
 
 void TPngImage::CopyInto(TPngImage& dest) const {
     if (&dest == this) return;
-    RequirePixels();
     TPNGList copies;
     copies.reserve(FChunkList.size());
     for (const auto& chunk : FChunkList) copies.push_back(chunk->Clone(dest));

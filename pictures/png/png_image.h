@@ -31,11 +31,12 @@ public:
     // failure the picture is left empty, never half decoded.
     void LoadFromStream(TStream& stream) override;
     void Draw(TCanvas& canvas, const TRect& rect) override;
-    // Opaque true-colour pictures (no transparency of any kind) only.
-    bool WriteOpaquePixels(const std::function<uint32_t*()>& target) override;
-    // Taken by 8-bit true-colour pictures without transparency: their rows
-    // are decoded straight into the target, with no plane of their own.
-    void OfferOpaqueTarget(std::function<uint32_t*()> target) override { FOpaqueTarget = std::move(target); }
+    // For 8-bit true-colour pictures without a transparent colour only
+    // (OpenPngDirect checks): loads as LoadFromStream does, but the rows go
+    // straight into `pixels` (Width() × Height(), blue, green, red, 255, top
+    // row first, zero-filled) and the picture keeps no plane: it cannot be
+    // drawn afterwards.
+    void LoadPixelsInto(TStream& stream, uint32_t* pixels);
 
     bool Empty() const override { return FChunkList.empty(); }
     int Width() const override;
@@ -76,8 +77,6 @@ private:
     friend class TChunkIDAT;
     friend class TChunkgAMA;
     void ReadChunks(TStream& stream);
-    // EInvalidGraphicOperation when the pixels went to an offered target.
-    void RequirePixels() const;
     void RenderInto(TBitmap& dest) const;
     void CopyInto(TPngImage& dest) const;
 
@@ -87,7 +86,5 @@ private:
     int64_t FHeldChunkBytes = 0;  // of the load under way
     TGammaTable FGammaTable;
     TGammaTable FInverseGamma;
-    std::function<uint32_t*()> FOpaqueTarget;  // offered for the load under way
-    bool FDecodeIntoTarget = false;            // this load's rows go there: no DIB plane
-    bool FPixelsHandedOver = false;            // they went there: nothing to draw
+    uint32_t* FDirectPixels = nullptr;  // the rows of the load under way go there: no plane
 };

@@ -23,17 +23,6 @@ struct TPngImageDataStream::TInflater {
     }
 };
 
-size_t ReadUpTo(TStream& stream, void* buffer, size_t count) {
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    size_t total = 0;
-    while (total < count) {
-        const size_t read = stream.Read(bytes + total, count - total);
-        if (read == 0) break;
-        total += read;
-    }
-    return total;
-}
-
 TPngImageDataStream::TPngImageDataStream(TStream& stream, uint32_t length)
     : FStream(stream), FInflater(std::make_unique<TInflater>()), FInput(InputPortion) {
     FCrc.Update(IdatName, sizeof IdatName);

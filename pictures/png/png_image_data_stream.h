@@ -48,8 +48,6 @@ private:
     bool FEnded = false;
 };
 
-// Reads up to `count` bytes, repeating short reads; returns the bytes read.
-size_t ReadUpTo(TStream& stream, void* buffer, size_t count);
 // A big-endian 32-bit number.
 inline uint32_t ReadBigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);

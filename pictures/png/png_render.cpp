@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/two_threads.h"
 #include "pictures/canvas.h"
 #include "pictures/png/png_draw_buffer.h"
 #include "pictures/png/png_image.h"
@@ -148,7 +147,6 @@ void DrawKeyed(const TChunkIHDR& header, TColor transparent, TCanvas& canvas, co
 
 void TPngImage::Draw(TCanvas& canvas, const TRect& rect) {
     if (Empty()) return;
-    RequirePixels();
     const TChunkIHDR& header = Header();
     switch (TransparencyMode()) {
     case ptmBit: DrawKeyed(header, TransparentColor(), canvas, rect); break;
@@ -162,32 +160,7 @@ void TPngImage::Draw(TCanvas& canvas, const TRect& rect) {
     }
 }
 
-bool TPngImage::WriteOpaquePixels(const std::function<uint32_t*()>& target) {
-    if (FPixelsHandedOver) return true;
-    if (Empty() || TransparencyMode() != ptmNone) return false;
-    const TChunkIHDR& header = Header();
-    if (header.BitmapInfo().Header.biBitCount != 24) return false;
-    const size_t width = size_t(Width());
-    uint32_t* const pixels = target();
-    // Both cores: most of the time goes to the kernel's first touch of the
-    // target's pages, which two threads share well.
-    OnTwoThreads(size_t(Height()), 64, [&](size_t first, size_t last) {
-        for (size_t y = first; y < last; ++y) {
-            const uint8_t* dib = header.DibRow(int64_t(y));
-            uint32_t* pixel = pixels + y * width;
-            for (size_t x = 0; x < width; ++x, dib += 3)
-                *pixel++ = 0xFF000000u | uint32_t(dib[2]) << 16 | uint32_t(dib[1]) << 8 | dib[0];
-        }
-    });
-    return true;
-}
-
-void TPngImage::RequirePixels() const {
-    if (FPixelsHandedOver) throw EInvalidGraphicOperation("The PNG picture's pixels were handed over");
-}
-
 void TPngImage::RenderInto(TBitmap& dest) const {
-    RequirePixels();
     const TChunkIHDR& header = Header();
     const TPNGTransparencyMode mode = TransparencyMode();
     const int width = Width(), height = Height();

@@ -36,8 +36,8 @@ private:
 
 enum class ContainerFormat { Bmp, Png, Jpeg, Gif, Tiff, Other };
 
-// The container a file's first bytes announce; Other when none is known.
-ContainerFormat SniffContainerFormat(std::span<const uint8_t> bytes);
+// True when a file's first bytes announce the decoder's format.
+using Sniffer = bool (*)(std::span<const uint8_t> bytes);
 
 // A decoded frame: Width × Height pixels of 4 bytes (blue, green, red,
 // straight alpha; 255 for pictures without alpha), rows top to bottom
@@ -65,17 +65,23 @@ using DecoderFactory = std::function<std::unique_ptr<Decoder>(std::span<const ui
 class ImagingFactory {
 public:
     ImagingFactory();  // knows TIFF
-    // The hook for the program's own readers: data of `format` is handed to
-    // `factory` from now on. Returns the decoder it replaces (empty if none),
-    // so that it can be put back.
-    DecoderFactory RegisterDecoder(ContainerFormat format, DecoderFactory factory);
+    // The hook for the program's own readers: data that `sniff` recognises
+    // is handed to `factory` from now on. Without a sniffer, a format
+    // registered before keeps its own. Returns the decoder it replaces
+    // (empty if none), so that it can be put back.
+    DecoderFactory RegisterDecoder(ContainerFormat format, DecoderFactory factory, Sniffer sniff = nullptr);
     // A decoder chosen by the data; WINCODEC_ERR_COMPONENTNOTFOUND when no
     // registered decoder takes it.
     std::unique_ptr<Decoder> CreateDecoderFromMemory(std::span<const uint8_t> bytes) const;
 
 private:
     mutable std::mutex FLock;
-    std::vector<std::pair<ContainerFormat, DecoderFactory>> FDecoders;
+    struct TEntry {
+        ContainerFormat Format;
+        Sniffer Sniff;
+        DecoderFactory Create;
+    };
+    std::vector<TEntry> FDecoders;
 };
 
 // The one factory shared by every picture, made by the first that asks.

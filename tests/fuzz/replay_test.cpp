@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,4 +69,23 @@ INSTANTIATE_TEST_SUITE_P(Replay, FuzzRegression, testing::ValuesIn(AllRegression
 TEST(FuzzRegressions, EveryTargetNamedByAFolderExists) {
     for (const fs::directory_entry& target : fs::directory_iterator(RegressionsFolder))
         EXPECT_NE(FuzzRoad(target.path().filename().string()), nullptr) << target.path();
+}
+
+// The fuzz targets are built and run by name: both lists hold one target
+// per road, so that a new row of the format table is fuzzed from its start.
+TEST(FuzzRegressions, BuildAndScriptNameEveryRoad) {
+    const std::set<std::string> roads(FuzzTargets().begin(), FuzzTargets().end());
+    const auto namesAfter = [](const fs::path& file, const std::string& marker, char end) {
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const size_t start = text.find(marker);
+        std::set<std::string> names;
+        if (start == std::string::npos) return names;
+        std::istringstream list(text.substr(start + marker.size(), text.find(end, start) - start - marker.size()));
+        for (std::string name; list >> name;) names.insert(name);
+        return names;
+    };
+    const fs::path root(TW_SOURCE_DIR);
+    EXPECT_EQ(namesAfter(root / "fuzz" / "CMakeLists.txt", "foreach(target ", ')'), roads);
+    EXPECT_EQ(namesAfter(root / "scripts" / "fuzz", "|| targets=(", ')'), roads);
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "pictures/formats/picture_formats.h"
 #include "tests/support/raised_message.h"
 
 namespace fs = std::filesystem;
@@ -144,31 +145,26 @@ TEST(SourceLoading, PixelsOnlyRoadGivesThePixelsAndMessagesOfTheFullRoad) {
 
 // The comparison above means something only if the shortcut is taken: colour
 // and CMYK JPEG files and opaque true-colour PNG files write their pixels
-// themselves; pictures with transparency, grey or palette JPEG output, and
-// a JPEG already decoded for drawing go the usual way.
+// themselves; pictures with transparency, grey or palette output go the
+// usual way, and a reader that declines leaves the stream where it found it.
 TEST(SourceLoading, ShortcutIsTakenByOpaqueColourPicturesOnly) {
     const std::pair<const char*, bool> cases[] = {
-        {"pngsuite/basn2c08.png", true},        {"pngsuite/basn2c16.png", true},
-        {"pngsuite/basi2c08.png", true},        {"pngsuite/basn6a08.png", false},
-        {"pngsuite/tbrn2c08.png", false},       {"pngsuite/basn3p08.png", false},
-        {"pngsuite/basn0g08.png", false},       {"jpeg/libjpeg-turbo/testorig.jpg", true},
-        {"jpeg/go/video-001.cmyk.jpeg", true},  {"jpeg/pillow/pil_sample_cmyk.jpg", true},
-        {"jpeg/go/video-005.gray.jpeg", false}, {"bmpsuite/g/rgb24.bmp", false},
+        {"pngsuite/basn2c08.png", true},           {"pngsuite/basn2c16.png", true},
+        {"pngsuite/basi2c08.png", true},           {"pngsuite/basn6a08.png", false},
+        {"pngsuite/tbrn2c08.png", false},          {"pngsuite/basn3p08.png", false},
+        {"pngsuite/basn0g08.png", false},          {"pngsuite/xcsn0g01.png", false},
+        {"jpeg/libjpeg-turbo/testorig.jpg", true}, {"jpeg/go/video-001.cmyk.jpeg", true},
+        {"jpeg/pillow/pil_sample_cmyk.jpg", true}, {"jpeg/go/video-005.gray.jpeg", false},
+        {"bmpsuite/g/rgb24.bmp", false},
     };
     for (const auto& [file, taken] : cases) {
-        std::unique_ptr<TGraphic> graphic = NewPictureForExtension(LowerCaseExtension(file));
-        graphic->LoadFromFile(TestImage(file));
-        std::vector<uint32_t> pixels;
-        const bool written = graphic->WriteOpaquePixels([&] {
-            pixels.resize(size_t(graphic->Width()) * size_t(graphic->Height()));
-            return pixels.data();
-        });
-        EXPECT_EQ(written, taken) << file;
-        EXPECT_EQ(pixels.empty(), !taken) << file;
+        const TPictureFormat* format = FormatForExtension(LowerCaseExtension(file));
+        ASSERT_NE(format, nullptr) << file;
+        TFileStream stream(TestImage(file), TFileStream::Mode::OpenRead);
+        const std::unique_ptr<TDirectDecoder> decoder = format->OpenDirect ? format->OpenDirect(stream) : nullptr;
+        EXPECT_EQ(decoder != nullptr, taken) << file;
+        if (!decoder) {
+            EXPECT_EQ(stream.Position(), 0) << file;
+        }
     }
-    std::unique_ptr<TGraphic> drawn = NewPictureForExtension(".jpg");
-    drawn->LoadFromFile(TestImage("jpeg/libjpeg-turbo/testorig.jpg"));
-    TBitmap copy;
-    copy.Assign(drawn.get());
-    EXPECT_FALSE(drawn->WriteOpaquePixels([]() -> uint32_t* { throw std::logic_error("asked for room"); }));
 }

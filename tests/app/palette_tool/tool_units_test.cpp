@@ -11,26 +11,6 @@
 #include "app/palette_tool/command_line.h"
 #include "app/palette_tool/memory_budget.h"
 #include "app/palette_tool/output_folders.h"
-#include "app/palette_tool/picture_size_probe.h"
-
-TEST(PictureSizeProbe, AgreesWithTheDecodersOnTheSuites) {
-    const std::string root = TW_TESTIMAGES_DIR;
-    for (const char* file :
-         {"bmpsuite/g/rgb24.bmp", "bmpsuite/g/pal4rle.bmp", "bmpsuite/g/rgb32bf.bmp", "bmpsuite/g/pal8os2.bmp",
-          "bmpsuite/g/pal8topdown.bmp", "pngsuite/basn6a08.png", "pngsuite/tbrn2c08.png", "gif/go/triangle-001.gif",
-          "jpeg/libjpeg-turbo/testorig.jpg", "jpeg/libjpeg-turbo/testimgint.jpg", "tiff/libtiff-pics/strike.tif",
-          "tiff/libtiff-pics/smallliz.tif"}) {
-        TBitmap decoded;
-        TBitmap32 bitmap;
-        LoadSourcePicture(root + "/" + file, decoded, bitmap);
-        const auto size = ProbePictureSize(root + "/" + file);
-        ASSERT_TRUE(size.has_value()) << file;
-        EXPECT_EQ(size->Width, bitmap.Width()) << file;
-        EXPECT_EQ(size->Height, bitmap.Height()) << file;
-    }
-    EXPECT_FALSE(ProbePictureSize(root + "/bmpsuite/readme.txt").has_value());
-    EXPECT_FALSE(ProbePictureSize(root + "/no such file.png").has_value());
-}
 
 TEST(OutputFolders, NamesWithoutExtensionNumberedOnClashes) {
     EXPECT_EQ(PictureFolders({"a/x.png", "b/x.jpg", "x-2.gif", "y.tar.gz", ".hidden", "dir/", "z"}, "out/"),

@@ -226,13 +226,11 @@ TEST(JPEGImage, OpaquePixelsAreTheDecodedBitmapsWidened) {
         SCOPED_TRACE(name);
         const Bytes file = ReadTestImage(name);
         std::unique_ptr<TJPEGImage> jpeg = Load(file);
-        std::vector<uint32_t> pixels;
-        ASSERT_EQ(jpeg->WriteOpaquePixels([&] {
-            pixels.resize(size_t(jpeg->Width()) * size_t(jpeg->Height()));
-            return pixels.data();
-        }),
-                  written);
+        const std::unique_ptr<TDirectDecoder> decoder = jpeg->DirectDecoder();
+        ASSERT_EQ(decoder != nullptr, written);
         if (!written) continue;
+        std::vector<uint32_t> pixels(size_t(decoder->Width()) * size_t(decoder->Height()));
+        decoder->DecodeInto(pixels.data());
         TBitmap decoded;
         decoded.Assign(Load(file).get());
         const int bytes = decoded.PixelFormat() == pf32bit ? 4 : 3;
@@ -248,5 +246,5 @@ TEST(JPEGImage, OpaquePixelsAreTheDecodedBitmapsWidened) {
     }
     std::unique_ptr<TJPEGImage> drawn = Load(ReadTestImage("libjpeg-turbo/testorig.jpg"));
     drawn->Bitmap();
-    EXPECT_FALSE(drawn->WriteOpaquePixels([]() -> uint32_t* { throw std::logic_error("asked for room"); }));
+    EXPECT_EQ(drawn->DirectDecoder(), nullptr);
 }

@@ -137,8 +137,12 @@ TEST(TiffCrafted, OtherFormatsGoToTheDecoderRegisteredForThem) {
     EXPECT_EQ(LoadError(gif), "Invalid image (0x88982F50)");
 
     auto factory = imaging::SharedImagingFactory();
+    const imaging::Sniffer sniffGif = [](std::span<const uint8_t> bytes) {
+        return bytes.size() >= 3 && bytes[0] == 'G';
+    };
     auto previous = factory->RegisterDecoder(
-        imaging::ContainerFormat::Gif, [](std::span<const uint8_t>) { return std::make_unique<FixedDecoder>(1); });
+        imaging::ContainerFormat::Gif, [](std::span<const uint8_t>) { return std::make_unique<FixedDecoder>(1); },
+        sniffGif);
     TWICImage image;
     LoadBytes(image, gif);
     EXPECT_EQ(image.ImageFormat(), wifGif);

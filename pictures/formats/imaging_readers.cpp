@@ -1,13 +1,11 @@
-#include "app/core/imaging_readers.h"
+#include "pictures/formats/imaging_readers.h"
 
 #include <mutex>
 #include <new>
 
 #include "base/stream.h"
 #include "pictures/bitmap.h"
-#include "pictures/gif/gif_image.h"
-#include "pictures/jpeg/jpeg_image.h"
-#include "pictures/png/png_image.h"
+#include "pictures/formats/picture_formats.h"
 #include "pictures/tiff/imaging.h"
 
 namespace {
@@ -42,17 +40,17 @@ imaging::Frame FrameOf(TBitmap& bitmap) {
 
 // One frame, decoded by a picture class when the decoder opens, so that a
 // file the reader refuses is refused there as the component does.
-template <class TPicture>
 class TReaderDecoder : public imaging::Decoder {
 public:
-    TReaderDecoder(std::span<const uint8_t> bytes, ContainerFormat format) : FFormat(format) {
+    TReaderDecoder(std::span<const uint8_t> bytes, const TPictureFormat& row, ContainerFormat format)
+        : FFormat(format) {
         try {
             TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-            TPicture picture;
-            picture.LoadFromStream(stream);
-            if (picture.Width() <= 0 || picture.Height() <= 0) throw EImagingError(imaging::WINCODEC_ERR_BADIMAGE);
+            const std::unique_ptr<TGraphic> picture = row.Create();
+            picture->LoadFromStream(stream);
+            if (picture->Width() <= 0 || picture->Height() <= 0) throw EImagingError(imaging::WINCODEC_ERR_BADIMAGE);
             TBitmap bitmap;
-            bitmap.Assign(&picture);
+            bitmap.Assign(picture.get());
             FFrame = FrameOf(bitmap);
         } catch (const EImagingError&) {
             throw;
@@ -76,20 +74,30 @@ private:
     imaging::Frame FFrame;
 };
 
-template <class TPicture>
-imaging::DecoderFactory FactoryOf(ContainerFormat format) {
-    return [format](std::span<const uint8_t> bytes) -> std::unique_ptr<imaging::Decoder> {
-        return std::make_unique<TReaderDecoder<TPicture>>(bytes, format);
-    };
+// The container the imaging layer reports for a row's data.
+ContainerFormat ContainerOf(const TPictureFormat& row) {
+    const std::string name = row.Name;
+    if (name == "PNG") return ContainerFormat::Png;
+    if (name == "JPEG") return ContainerFormat::Jpeg;
+    if (name == "GIF") return ContainerFormat::Gif;
+    if (name == "BMP") return ContainerFormat::Bmp;
+    return ContainerFormat::Other;
 }
 
 }  // namespace
 
 void RegisterOurReaders(imaging::ImagingFactory& factory) {
-    factory.RegisterDecoder(ContainerFormat::Png, FactoryOf<TPngImage>(ContainerFormat::Png));
-    factory.RegisterDecoder(ContainerFormat::Jpeg, FactoryOf<TJPEGImage>(ContainerFormat::Jpeg));
-    factory.RegisterDecoder(ContainerFormat::Gif, FactoryOf<TGIFImage>(ContainerFormat::Gif));
-    factory.RegisterDecoder(ContainerFormat::Bmp, FactoryOf<TBitmap>(ContainerFormat::Bmp));
+    for (const TPictureFormat& row : PictureFormats()) {
+        // The layer's own format: its reader is the one behind TWICImage.
+        if (std::string_view(row.Name) == "TIFF") continue;
+        const ContainerFormat format = ContainerOf(row);
+        factory.RegisterDecoder(
+            format,
+            [&row, format](std::span<const uint8_t> bytes) -> std::unique_ptr<imaging::Decoder> {
+                return std::make_unique<TReaderDecoder>(bytes, row, format);
+            },
+            row.Sniff);
+    }
 }
 
 void RegisterOurReadersOnce() {

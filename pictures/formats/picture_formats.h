@@ -1,0 +1,48 @@
+#pragma once
+// The picture formats the program reads, one row each: the only list of
+// them. Choosing a reader by a file's name or content, probing a header for
+// the batch's memory budget, the shortcut to 32-bit pixels, the imaging
+// layer's readers, the fuzzing roads and the desktop entry's MIME types all
+// read it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/stream.h"
+#include "pictures/direct_decoder.h"
+#include "pictures/graphic.h"
+
+struct TPictureFormat {
+    const char* Name;                      // "PNG", also the fuzzing road's name in lower case
+    std::vector<const char*> Extensions;   // lower case, with the dot
+    std::vector<const char*> MimeTypes;    // as the desktop entry lists them
+    bool (*Sniff)(std::span<const uint8_t> head);  // at least SniffBytes bytes when the file has them
+    std::optional<TPictureHeader> (*Probe)(TStream& stream);  // from the stream's position
+    std::unique_ptr<TGraphic> (*Create)();  // a new, empty picture of the format's class
+    // The shortcut to 32-bit pixels; null where the format has none.
+    std::unique_ptr<TDirectDecoder> (*OpenDirect)(TStream& stream) = nullptr;
+    // Asks a loaded picture to decode no larger than needed to show it at
+    // width × height (the open dialog's preview); null where it cannot.
+    void (*ReduceForDisplay)(TGraphic& picture, int width, int height) = nullptr;
+};
+
+// How many first bytes every sniffer is content with.
+inline constexpr size_t SniffBytes = 16;
+
+// In the order the extensions were always tried.
+const std::vector<TPictureFormat>& PictureFormats();
+
+// The row listing this lower-cased extension (".png"); null for none.
+const TPictureFormat* FormatForExtension(std::string_view lowerCaseExtension);
+// The row whose data `head` starts with; null when no row recognises it.
+const TPictureFormat* FormatForContent(std::span<const uint8_t> head);
+
+// A picture file's width and height from its header alone, the format told
+// by its content: nothing when no format recognises it, the file cannot be
+// read, or the header gives no positive size. The decoder has the last word.
+std::optional<TPictureHeader> ProbePictureHeader(const std::string& fileName);
