@@ -171,7 +171,7 @@ bool TPngImage::WriteOpaquePixels(const std::function<uint32_t*()>& target) {
     uint32_t* const pixels = target();
     // Both cores: most of the time goes to the kernel's first touch of the
     // target's pages, which two threads share well.
-    OnTwoThreads(size_t(Height()), 64, [&](size_t first, size_t last) {
+    OnTwoThreads(size_t(Height()), 64, [&](size_t first, size_t last) noexcept {
         for (size_t y = first; y < last; ++y) {
             const uint8_t* dib = header.DibRow(int64_t(y));
             uint32_t* pixel = pixels + y * width;
