@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "base/thread_budget.h"
 
 // The sort spends nearly all its time in the two scans of a partition, each
 // asking "is this key brighter (darker) than the pivot beyond the tolerance?".
@@ -107,7 +108,9 @@ public:
         FRanges.push_back({left, right});
     }
 
-    void Run() {
+    // Nothing in it throws: the list has its room from the start, and the
+    // lock and the wait fail only on a broken system.
+    void Run() noexcept {
         for (;;) {
             TRange range;
             {
@@ -167,12 +170,16 @@ private:
     int FInHand = 0;  // ranges taken and not yet done
 };
 
+// Two threads when the budget lends a second; the parts of a range are
+// sorted alike either way, so one thread alone sorts it as the two would.
 void SortOnTwoThreads(TLuminosityPair* values, ptrdiff_t left, ptrdiff_t right) {
     if (right - left < TwoThreadItems) return SortFiniteKeys(values, left, right);
+    TBudgetSlot slot = TBudgetSlot::Spare();
+    if (!slot) return SortFiniteKeys(values, left, right);
     TSortWork work(values, left, right);
     std::thread other;
     try {
-        other = std::thread([&work] { work.Run(); });
+        other = StartLent(std::move(slot), [&work]() noexcept { work.Run(); });
     } catch (const std::system_error&) {
         // This thread alone then takes every range.
     }

@@ -7,6 +7,7 @@
 #include "app/preview.h"
 #include "app/program_icon.h"
 #include "app/start_options.h"
+#include "base/thread_budget.h"
 #include "ui/application.h"
 #include "ui/qt_dialogs.h"
 #include "update/version.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     const TStartOptions early = ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (early.Kind == TStartOptions::TKind::Version || early.Kind == TStartOptions::TKind::Help) return Answer(early);
 
+    // The window's work keeps at most one thread per core busy.
+    TThreadBudget threads(TThreadBudget::MachineThreads());
+    const TBudgetScope threadScope(threads);
     TApplication application(argc, argv);
     application.setWindowIcon(ProgramIcon());
     // Lets the desktop match the window with the launcher's entry.

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <system_error>
 
+#include "base/thread_budget.h"
+
 namespace {
 
 // One step: a huge page, so that a stop is noticed soon.
 constexpr size_t Step = size_t{2} << 20;
 
-void Populate(uint8_t* start, size_t size, TPagesAhead::TOrder order, const std::atomic<bool>& stopping) {
+void Populate(uint8_t* start, size_t size, TPagesAhead::TOrder order, const std::atomic<bool>& stopping) noexcept {
 #ifdef MADV_POPULATE_WRITE
     const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     // Whole pages inside the buffer only: the ones at its edges may be
@@ -34,9 +36,16 @@ void Populate(uint8_t* start, size_t size, TPagesAhead::TOrder order, const std:
 
 TPagesAhead::TPagesAhead(void* start, size_t size, TOrder order) {
     if (start == nullptr || size < WorthFrom) return;
+    // The slot goes back as soon as the pages are done, not when this object
+    // goes: a plane keeps its TPagesAhead as long as the picture lives.
+    TBudgetSlot slot = TBudgetSlot::Spare();
+    if (!slot) return;
     FStopping = std::make_unique<std::atomic<bool>>(false);
     try {
-        FWorker = std::thread(Populate, static_cast<uint8_t*>(start), size, order, std::cref(*FStopping));
+        FWorker = StartLent(std::move(slot),
+                            [bytes = static_cast<uint8_t*>(start), size, order, stopping = FStopping.get()]() noexcept {
+                                Populate(bytes, size, order, *stopping);
+                            });
     } catch (const std::system_error&) {
         // The writer meets the pages itself.
     }

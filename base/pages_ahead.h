@@ -1,11 +1,12 @@
 #pragma once
-// Pages of a large buffer made ready on the other core while this one works.
+// Pages of a large buffer made ready on another core while this one works.
 // The first write to each page of fresh memory makes the system find and
 // clear a page for it, a cost the writer otherwise pays page by page. A
 // TPagesAhead has the system supply the pages of [start, start + size)
 // ahead of the writer, in the order the writer goes, without touching their
 // content: what is written meanwhile stays as written. Advice only: where
-// the system or a thread is lacking, nothing happens.
+// the system is lacking, or the current thread budget has no thread free,
+// nothing happens.
 
 #include <atomic>
 #include <cstddef>

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <iostream>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "analysis/distinct_colors.h"
@@ -70,23 +71,41 @@ int RunOne(const TToolOptions& options) {
 
 class TBatch {
 public:
-    explicit TBatch(const TToolOptions& options)
+    TBatch(const TToolOptions& options, TThreadBudget& threads)
         : FOptions(options),
           FFolders(PictureFolders(options.Pictures, options.OutputDirectory)),
-          FBudget(TMemoryBudget::HalfOfMemory()) {}
+          FBudget(TMemoryBudget::HalfOfMemory()),
+          FThreads(threads) {}
 
+    // Each job holds a slot of the thread budget while it runs, this thread's
+    // among them: as many jobs as slots leave none to the work inside them,
+    // and a job left alone at the end gets the slots of those that ended.
+    // The slots are all taken before any job starts, so that no job lends
+    // one meant for another.
     int Run() {
-        unsigned jobs = FOptions.Jobs != 0 ? FOptions.Jobs : std::max(1u, std::thread::hardware_concurrency());
-        jobs = std::min<unsigned>(jobs, static_cast<unsigned>(FOptions.Pictures.size()));
+        const TBudgetScope scope(FThreads);
+        const unsigned jobs = std::min<unsigned>(FThreads.Slots(), static_cast<unsigned>(FOptions.Pictures.size()));
+        std::vector<TBudgetSlot> slots;
+        for (unsigned i = 1; i < jobs; ++i) slots.push_back(TBudgetSlot::Take(FThreads));
         std::vector<std::thread> workers;
-        for (unsigned i = 0; i < jobs; ++i) workers.emplace_back([this] { Work(); });
+        workers.reserve(slots.size());
+        try {
+            for (TBudgetSlot& slot : slots)
+                workers.push_back(StartLent(std::move(slot), [this]() noexcept { Work(); }));
+        } catch (const std::system_error&) {
+            // Fewer jobs at once.
+        }
+        slots.clear();
+        Work();
         for (std::thread& worker : workers) worker.join();
         if (!FOptions.JsonSummary) std::cout << SummaryLine(FSucceeded, FOptions.Pictures.size()) << std::endl;
         return FSucceeded == FOptions.Pictures.size() ? 0 : 1;
     }
 
 private:
-    void Work() {
+    // RunPicture turns what a picture raises into its result; anything
+    // else (no memory for a message) ends the process, on any thread.
+    void Work() noexcept {
         for (size_t i = FNext++; i < FOptions.Pictures.size(); i = FNext++) {
             const std::string& picture = FOptions.Pictures[i];
             const auto size = ProbePictureHeader(picture);
@@ -115,6 +134,7 @@ private:
     const TToolOptions& FOptions;
     const std::vector<std::string> FFolders;
     TMemoryBudget FBudget;
+    TThreadBudget& FThreads;
     std::atomic<size_t> FNext{0};
     std::mutex FOutput;
     size_t FSucceeded = 0;
@@ -122,8 +142,16 @@ private:
 
 }  // namespace
 
-int RunPictures(const TToolOptions& options) {
+int RunPictures(const TToolOptions& options, TThreadBudget& threads) {
     if (!CheckOutputDirectory(options.OutputDirectory)) return 1;
-    if (options.Pictures.size() == 1) return RunOne(options);
-    return TBatch(options).Run();
+    if (options.Pictures.size() == 1) {
+        const TBudgetScope scope(threads);
+        return RunOne(options);
+    }
+    return TBatch(options, threads).Run();
+}
+
+int RunPictures(const TToolOptions& options) {
+    TThreadBudget threads(options.Jobs != 0 ? options.Jobs : TThreadBudget::MachineThreads());
+    return RunPictures(options, threads);
 }

@@ -1,5 +1,6 @@
 // The luminosity sort against a plain copy of the procedure it must match,
-// swap for swap, on keys crowded within the tolerance of each other.
+// swap for swap, on keys crowded within the tolerance of each other, on one
+// thread and on two.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "analysis/luminosity.h"
 #include "base/exception.h"
+#include "base/thread_budget.h"
 
 namespace {
 
@@ -93,6 +95,20 @@ std::vector<TColor32> Colours(const TPixelData& pairs) {
     return colours;
 }
 
+// Sorted with one thread and with two, each must give the plain order.
+void ExpectThePlainOrder(const TPixelData& pairs) {
+    TPixelData expected = pairs;
+    PlainQuickSort(expected.data(), 0, static_cast<ptrdiff_t>(expected.size()) - 1);
+    for (unsigned slots : {1u, 2u}) {
+        TThreadBudget threads(slots);
+        const TBudgetScope scope(threads);
+        TPixelData sorted = pairs;
+        SortByLuminosity(sorted);
+        EXPECT_TRUE(Colours(sorted) == Colours(expected)) << "with " << slots << " threads";
+        EXPECT_EQ(threads.Peak(), slots);
+    }
+}
+
 }  // namespace
 
 TEST(LuminositySort, MatchesThePlainProcedureOnCrowdedKeys) {
@@ -118,10 +134,7 @@ TEST(LuminositySort, MatchesThePlainProcedureOnEveryColourLevel) {
         const TColor32 colour = random() & 0xFFFFFF;
         pairs.push_back({Luminosity(colour), colour});
     }
-    TPixelData expected = pairs;
-    PlainQuickSort(expected.data(), 0, static_cast<ptrdiff_t>(expected.size()) - 1);
-    SortByLuminosity(pairs);
-    EXPECT_TRUE(Colours(pairs) == Colours(expected));
+    ExpectThePlainOrder(pairs);
 }
 
 TEST(LuminositySort, PartsSortedAtOnceKeepThePlainOrder) {
@@ -134,10 +147,7 @@ TEST(LuminositySort, PartsSortedAtOnceKeepThePlainOrder) {
         const double centre = 10.0 * double(random() % 4 + 1);
         pairs.push_back({static_cast<float>(centre + offset(random)), k});
     }
-    TPixelData expected = pairs;
-    PlainQuickSort(expected.data(), 0, static_cast<ptrdiff_t>(expected.size()) - 1);
-    SortByLuminosity(pairs);
-    EXPECT_TRUE(Colours(pairs) == Colours(expected));
+    ExpectThePlainOrder(pairs);
 }
 
 TEST(LuminositySort, RefusesKeysThatAreNotNumbers) {

@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "base/thread_budget.h"
 #include "tests/support/raised_message.h"
 
 namespace fs = std::filesystem;
@@ -61,8 +62,8 @@ TEST_F(PaletteOutputs, TextLinesByteForByte) {
 }
 
 TEST_F(PaletteOutputs, LongTextKeepsEveryLineInItsPlace) {
-    // Several blocks of lines, formatted on two threads: the file must read
-    // as one pass would have written it.
+    // Several blocks of lines, formatted on one thread or two: the file must
+    // read as one pass would have written it.
     TPixelData pairs;
     std::string expected;
     for (uint32_t i = 0; i < 200000; ++i) {
@@ -73,8 +74,13 @@ TEST_F(PaletteOutputs, LongTextKeepsEveryLineInItsPlace) {
                     std::to_string(colour & 0xFF) + ")\r\n";
     }
     const std::string path = PathOf("LuminosityValues.txt");
-    WriteLuminosityValues(pairs, path, ".");
-    EXPECT_TRUE(Read(path) == expected) << "the text differs from the one-pass text";
+    for (unsigned slots : {1u, 2u}) {
+        TThreadBudget threads(slots);
+        const TBudgetScope scope(threads);
+        WriteLuminosityValues(pairs, path, ".");
+        EXPECT_TRUE(Read(path) == expected) << "the text differs from the one-pass text with " << slots << " threads";
+        EXPECT_EQ(threads.Peak(), slots);
+    }
 }
 
 TEST_F(PaletteOutputs, SeparatorComesFromTheUsersLocale) {

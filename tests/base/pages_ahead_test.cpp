@@ -1,7 +1,9 @@
 // Pages made ready on another thread: they become resident without the
-// writer touching them, and what the writer puts there meanwhile stays.
+// writer touching them, what the writer puts there meanwhile stays, and
+// nothing happens when the thread budget has no thread free.
 
 #include "base/pages_ahead.h"
+#include "base/thread_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,8 @@ constexpr size_t Size = size_t{32} << 20;
 
 TEST(PagesAhead, PagesBecomeResidentWithoutBeingWritten) {
     if (::sysconf(_SC_PAGESIZE) != 4096) GTEST_SKIP() << "pages of another size";
+    TThreadBudget threads(2);
+    const TBudgetScope scope(threads);
     for (auto order : {TPagesAhead::TOrder::Forward, TPagesAhead::TOrder::Backward}) {
         TMapping mapping(Size);
         ASSERT_NE(mapping.Data(), nullptr);
@@ -60,6 +64,8 @@ TEST(PagesAhead, PagesBecomeResidentWithoutBeingWritten) {
 }
 
 TEST(PagesAhead, WritesMadeMeanwhileStayAndSmallBuffersAreLeftAlone) {
+    TThreadBudget threads(2);
+    const TBudgetScope scope(threads);
     TMapping mapping(Size);
     ASSERT_NE(mapping.Data(), nullptr);
     {
@@ -78,4 +84,17 @@ TEST(PagesAhead, WritesMadeMeanwhileStayAndSmallBuffersAreLeftAlone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(small.ResidentPages(), 0u);
+}
+
+TEST(PagesAhead, NothingHappensWithoutAFreeThread) {
+    TMapping mapping(Size);
+    ASSERT_NE(mapping.Data(), nullptr);
+    TThreadBudget threads(1);
+    const TBudgetScope scope(threads);
+    {
+        TPagesAhead ahead(mapping.Data(), Size, TPagesAhead::TOrder::Forward);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(mapping.ResidentPages(), 0u);
+    EXPECT_EQ(threads.Peak(), 1u);
 }
