@@ -30,6 +30,8 @@ std::string CurrentExceptionMessage() {
 
 namespace {
 
+bool ReadsPairs(const TPaletteWriter* row) { return row->Reads == TPaletteList::Pairs; }
+
 // A failure whose message is shown as it is, without the closing ".".
 struct TPlainFailure {
     std::string Message;
@@ -50,6 +52,7 @@ private:
     const TBitmap32& Load();
     void Analyse(const TBitmap32& picture);
     void PrepareFolder();
+    void WriteRow(const TPaletteWriter& row, const TPaletteContent& content);
     void WriteAll();
 
     const TPaletteRequest& FRequest;
@@ -111,6 +114,23 @@ void TPaletteJob::PrepareFolder() {
     RaiseInOutError(errno);
 }
 
+// The strip files come first, and a failure among them ends the picture; one
+// palette format that cannot be written does not keep the others from the
+// user.
+void TPaletteJob::WriteRow(const TPaletteWriter& row, const TPaletteContent& content) {
+    if (ReadsPairs(&row)) {
+        WritePaletteRow(row, content, FTarget);
+        FTarget.TakeBegun(FResult.Written);
+        return;
+    }
+    try {
+        WritePaletteRow(row, content, FTarget);
+        FTarget.TakeBegun(FResult.Written);
+    } catch (...) {
+        FResult.Failures.push_back({FTarget.Path(), CurrentExceptionMessage(), std::current_exception()});
+    }
+}
+
 void TPaletteJob::WriteAll() {
     const TSwatchSource source{FRequest.Picture, FileNameOf(FRequest.Picture),
                                FResult.Width,    FResult.Height,
@@ -118,23 +138,9 @@ void TPaletteJob::WriteAll() {
     const TPaletteContent content{FLists.Pairs, FLists.Colors, source, FCounts.get()};
     const TPaletteWriters& rows = FRequest.Outputs;
     for (auto row = rows.begin(); row != rows.end(); ++row) {
-        if ((*row)->Reads == TPaletteList::Pairs) {
-            // A strip file that fails stops the picture: the others would
-            // not match what is on disk.
-            WritePaletteRow(**row, content, FTarget);
-            FTarget.TakeBegun(FResult.Written);
-        } else {
-            // One format that cannot be written does not keep the others
-            // from the user.
-            try {
-                WritePaletteRow(**row, content, FTarget);
-                FTarget.TakeBegun(FResult.Written);
-            } catch (...) {
-                FResult.Failures.push_back({FTarget.Path(), CurrentExceptionMessage(), std::current_exception()});
-            }
-        }
-        if (std::none_of(row + 1, rows.end(), [](const TPaletteWriter* r) { return r->Reads == TPaletteList::Pairs; }))
-            TPixelData().swap(FLists.Pairs);
+        WriteRow(**row, content);
+        // The colour formats that remain do not need the pairs.
+        if (std::none_of(row + 1, rows.end(), ReadsPairs)) TPixelData().swap(FLists.Pairs);
     }
 }
 

@@ -56,11 +56,11 @@ TEST_F(PaletteJob, ThePairsBitmapFailingNamesItAndStopsThePicture) {
 
 TEST_F(PaletteJob, AFormatFailingLeavesTheOthers) {
     fs::create_directory(In("Palette.gpl"));
-    const TPaletteResult result = Run({"gpl", "hex", "png"});
+    const TPaletteResult result = Run({"gpl", "csv", "png"});
     ASSERT_EQ(result.Failures.size(), 1u);
     EXPECT_EQ(result.Failures[0].Path, In("Palette.gpl"));
     EXPECT_EQ(result.Failures[0].Message, "File access denied.");
-    EXPECT_EQ(result.Written, (std::vector<std::string>{In("Palette.png"), In("Palette.hex")}));
+    EXPECT_EQ(result.Written, (std::vector<std::string>{In("Palette.png"), In("Palette.csv")}));
 }
 
 TEST_F(PaletteJob, AnnouncesEachStepAndEachFileOfThePair) {
