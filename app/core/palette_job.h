@@ -18,11 +18,11 @@
 #include "pixels/bitmap32.h"
 
 struct TPaletteRequest {
-    std::string Picture;                 // the file read, unless Pixels is given
-    const TBitmap32* Pixels = nullptr;   // a picture already loaded (the window's)
+    std::string Picture;                           // the file read, unless Pixels is given
+    const TBitmap32* Pixels = nullptr;             // a picture already loaded (the window's)
     std::unique_ptr<TBitmap32>* Sample = nullptr;  // where the sample is kept; null: dropped
-    std::string Folder;                  // where the files go; empty: the current directory
-    bool CreateFolder = false;           // made (if missing) just before the first file
+    std::string Folder;                            // where the files go; empty: the current directory
+    bool CreateFolder = false;                     // made (if missing) just before the first file
     TPaletteWriters Outputs = DefaultPaletteWriters();
     TPaletteOrder Order = TPaletteOrder::Luminosity;
     // The failure of a picture without pixels to count.

@@ -151,8 +151,7 @@ TPaletteWriters ChoosePaletteWriters(const std::vector<std::string>& names) {
     AddStripWriters(names, chosen);
     for (const std::string& name : names) {
         const TPaletteWriter* row = FindPaletteWriter(name);
-        if (row->Reads == Colors && std::find(chosen.begin(), chosen.end(), row) == chosen.end())
-            chosen.push_back(row);
+        if (row->Reads == Colors && std::find(chosen.begin(), chosen.end(), row) == chosen.end()) chosen.push_back(row);
     }
     return chosen;
 }

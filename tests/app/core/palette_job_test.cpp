@@ -77,8 +77,7 @@ TEST_F(PaletteJob, AnnouncesEachStepAndEachFileOfThePair) {
     EXPECT_EQ(counted, 3);
     EXPECT_EQ(phases, (std::vector<std::string>{"Counting", "Sampling", "Sorting", "Writing LuminosityValues.txt",
                                                 "Writing Palette.bmp"}));
-    EXPECT_EQ(result.Written,
-              (std::vector<std::string>{In("made/LuminosityValues.txt"), In("made/Palette.bmp")}));
+    EXPECT_EQ(result.Written, (std::vector<std::string>{In("made/LuminosityValues.txt"), In("made/Palette.bmp")}));
 }
 
 TEST_F(PaletteJob, AnEmptyPictureFailsWithTheRequestsMessageAlone) {

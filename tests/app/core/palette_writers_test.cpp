@@ -26,8 +26,7 @@ std::string ReadFileBytesAsString(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-const std::string AllFormats[] = {"gpl", "ase", "aco", "pal",
-                                        "hex", "csv", "json"};
+const std::string AllFormats[] = {"gpl", "ase", "aco", "pal", "hex", "csv", "json"};
 
 class SwatchFiles : public ::testing::Test {
 protected:
@@ -191,8 +190,7 @@ TEST_F(SwatchFiles, FourColoursMatchTheGoldenFiles) {
     // Opaque red, half-transparent green twice, blue, white.
     WriteAll({0xFFFF0000, 0x8000FF00, 0xFF0000FF, 0xFFFFFFFF, 0x8000FF00, 0xFFFF0000}, 3, "four colours.bmp");
     for (const std::string& format : AllFormats) {
-        const std::string golden =
-            std::string(TW_SOURCE_DIR) + "/tests/analysis/golden/four_colors." + format;
+        const std::string golden = std::string(TW_SOURCE_DIR) + "/tests/analysis/golden/four_colors." + format;
         EXPECT_EQ(Bytes(format), ReadFileBytesAsString(golden)) << format;
     }
 }
