@@ -1,7 +1,7 @@
 #pragma once
-// Palettes that other programs open, written from the ordered pairs, one
-// colour per entry in the pairs' order. Each file is written safely through
-// TTextFileWriter (a failure leaves an existing file as it was) and raises
+// Palettes that other programs open, written from the ordered colours, one
+// per entry in their order. Each file is written safely through
+// TTextFileWriter (a failure leaves an existing file as it was), which raises
 // EInOutError with the system error's message on failure.
 //
 //   gpl   text palette: "GIMP Palette", Name:, Columns:, "R G B<TAB>#rrggbb"
@@ -16,21 +16,11 @@
 //   json  one object: source, size, distinct count, order and the colours
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "analysis/color_counts.h"
 #include "analysis/luminosity.h"
 #include "analysis/palette_order.h"
-
-enum class TSwatchFormat { Gpl, Ase, Aco, Pal, Hex, Csv, Json };
-
-std::optional<TSwatchFormat> SwatchFormatFromName(std::string_view name);
-// The extension, also the name on the command line: "gpl", "ase", ...
-const char* SwatchFormatName(TSwatchFormat format);
-// csv and json list each colour's pixel count.
-bool SwatchFormatNeedsCounts(TSwatchFormat format);
 
 // What the files say about where the colours came from.
 struct TSwatchSource {
@@ -45,13 +35,8 @@ struct TSwatchSource {
 // The most colours an aco file holds: its counts are 16 bits wide.
 inline constexpr size_t AcoMaxColors = 65535;
 
-// Writes the file. counts must be given for the formats that need them. An
-// aco palette of more than AcoMaxColors colours raises EConvertError before
-// anything is written.
-void WriteSwatchFile(TSwatchFormat format, const TPixelData& colors, const TSwatchSource& source,
-                     const TColorCounts* counts, const std::string& fileName);
-
-// Internal to the writers, one per file of the format family.
+// The body of each format, written through writer; the caller opens the file
+// and commits it (the writer table of app/core).
 class TTextFileWriter;
 void WriteGplSwatches(const TPixelData& colors, const TSwatchSource& source, TTextFileWriter& writer);
 void WritePalSwatches(const TPixelData& colors, TTextFileWriter& writer);

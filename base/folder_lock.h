@@ -7,8 +7,8 @@
 // someone put in the folder. Writers that do not take the lock are not held
 // back.
 //
-// Locks nest: a thread that already holds the lock of a folder takes it again
-// at once (a caller may hold it around a road that takes it too).
+// Locks do not nest: a thread that takes the lock of a folder it holds
+// already waits for itself. Take it once, around the whole set of files.
 
 #include <string>
 
@@ -18,12 +18,12 @@ public:
     // that cannot be opened is not locked: writing into it fails on its own,
     // with the writer's message.
     explicit TFolderLock(const std::string& folder);
-    ~TFolderLock();  // releases the lock when the outermost holder ends
+    ~TFolderLock();  // releases the lock
     TFolderLock(const TFolderLock&) = delete;
     TFolderLock& operator=(const TFolderLock&) = delete;
 
-    bool Held() const { return FEntry >= 0; }
+    bool Held() const { return FDescriptor >= 0; }
 
 private:
-    int FEntry = -1;  // index into the thread's table of held folders
+    int FDescriptor = -1;  // the open folder whose flock is held
 };

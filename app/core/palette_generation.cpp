@@ -4,17 +4,11 @@
 
 #include "analysis/distinct_colors.h"
 #include "analysis/palette_outputs.h"
-#include "base/folder_lock.h"
+#include "app/core/palette_job.h"
 #include "base/two_threads.h"
 #include "base/stream.h"
 
 namespace {
-
-std::string PathIn(const std::string& directory, const char* fileName) {
-    if (directory.empty()) return ExpandFileName(fileName);
-    const bool separated = directory.back() == '/';
-    return ExpandFileName(directory + (separated ? "" : "/") + fileName);
-}
 
 // Palette.bmp made and written into its temporary file, and flushed to disk,
 // on the other core while the text file is written; Publish then puts it in
@@ -43,41 +37,32 @@ private:
 
 }  // namespace
 
-std::optional<TPixelData> PreparePalette(const TBitmap32& bmp32, std::unique_ptr<TBitmap32>& sample,
-                                         const TPhaseObserver& onPhase) {
-    BeginPhase(onPhase, "Sampling");
-    const std::optional<int64_t> colorCount = CreateSampleColorImage(bmp32, sample);
-    if (!colorCount) return std::nullopt;
-    TPixelData pixelData = CollectSamplePairs(*sample, static_cast<size_t>(*colorCount));
-    BeginPhase(onPhase, "Sorting");
-    SortByLuminosity(pixelData);
-    return pixelData;
-}
+void WritePalettePair(const TPixelData& pixelData, TPaletteTarget& target) {
+    TPaletteBeside palette(pixelData, ExpandFileName(target.PathOf(PaletteFileName)));
+    WriteLuminosityValues(pixelData, ExpandFileName(target.Path()));
 
-TPaletteFiles WritePaletteFiles(TPixelData pixelData, const std::string& directory, const TPhaseObserver& onPhase) {
-    TPaletteFiles files{PathIn(directory, LuminosityValuesFileName), PathIn(directory, PaletteFileName)};
-    // Two runs writing into one folder at once would otherwise leave a pair
-    // from different runs.
-    const TFolderLock lock(directory);
-    BeginPhase(onPhase, "Writing LuminosityValues.txt");
-    TPaletteBeside palette(pixelData, files.PalettePath);
-    WriteLuminosityValues(pixelData, files.LuminosityValuesPath);
-
-    BeginPhase(onPhase, "Writing Palette.bmp");
+    target.Begin(PaletteFileName);
     palette.Publish();
-    return files;
 }
 
 std::optional<TPaletteFiles> GeneratePalette(const TBitmap32& bmp32, std::unique_ptr<TBitmap32>& sample,
                                              const std::string& directory,
                                              const std::function<void(const std::string&)>& showMessage,
                                              IFileRevealer& revealer) {
-    std::optional<TPixelData> pixelData = PreparePalette(bmp32, sample);
-    if (!pixelData) {
-        showMessage(InvalidOriginalImageMessage);
+    TPaletteRequest request;
+    request.Pixels = &bmp32;
+    request.Sample = &sample;
+    request.Folder = directory;
+    request.NothingToCountMessage = InvalidOriginalImageMessage;
+    const TPaletteResult result = RunPaletteJob(request);
+    if (!result.Succeeded()) {
+        const TFailure& failure = result.Failures.front();
+        if (failure.Error) std::rethrow_exception(failure.Error);
+        showMessage(failure.Message);
         return std::nullopt;
     }
-    TPaletteFiles files = WritePaletteFiles(std::move(*pixelData), directory);
+    // The pair lists its text first.
+    TPaletteFiles files{result.Written.at(0), result.Written.at(1)};
     showMessage(PaletteSavedMessage);
     revealer.Reveal(files.PalettePath);
     return files;

@@ -1,6 +1,6 @@
 #pragma once
-// The road of a palette without its window: the sample of the loaded picture,
-// the pairs ordered by luminosity, LuminosityValues.txt and Palette.bmp.
+// The window's palette: LuminosityValues.txt and Palette.bmp of the loaded
+// picture, written together, and how the window is told.
 
 #include <functional>
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "analysis/luminosity.h"
 #include "app/core/file_revealer.h"
-#include "app/core/phases.h"
+#include "app/core/palette_writers.h"
 #include "pixels/bitmap32.h"
 
 inline constexpr const char* PaletteSavedMessage =
@@ -22,23 +22,20 @@ struct TPaletteFiles {
     std::string PalettePath;           // absolute
 };
 
-// Replaces `sample` by the sample of bmp32 and returns its pairs, brightest
-// first. Nothing (and no change) when bmp32 is empty: the caller shows
-// InvalidOriginalImageMessage.
-std::optional<TPixelData> PreparePalette(const TBitmap32& bmp32, std::unique_ptr<TBitmap32>& sample,
-                                         const TPhaseObserver& onPhase = {});
+// Writes LuminosityValues.txt, the file in hand as it starts, and then
+// Palette.bmp into target's folder. The palette is made and written beside
+// the text but takes its place only after the text has taken its own. A
+// failure of the text file raises EInOutError and leaves both files as they
+// were; a failure of the palette file leaves the new text file in place. The
+// caller holds the folder's lock (TFolderLock), so that the pair always comes
+// from one run.
+void WritePalettePair(const TPixelData& pixelData, TPaletteTarget& target);
 
-// Writes LuminosityValues.txt and Palette.bmp into directory (empty: the
-// current directory), holding the folder's lock (TFolderLock) throughout so
-// that the pair always comes from one run. The palette is made and written
-// beside the text but takes its place only after the text has taken its own.
-// A failure of the text file raises EInOutError and leaves both files as
-// they were; a failure of the palette file leaves the new text file in place.
-TPaletteFiles WritePaletteFiles(TPixelData pixelData, const std::string& directory, const TPhaseObserver& onPhase = {});
-
-// The window's whole road: prepare, write into directory, show
-// PaletteSavedMessage, reveal the palette file that was written. Without a
-// picture it shows InvalidOriginalImageMessage and returns nothing.
+// The window's whole road: the palette job from bmp32, its sample kept in
+// `sample`, the pair written into directory (empty: the current directory);
+// then PaletteSavedMessage is shown and the palette file that was written is
+// revealed. Without a picture it shows InvalidOriginalImageMessage and
+// returns nothing. Failures are raised as the job met them.
 std::optional<TPaletteFiles> GeneratePalette(const TBitmap32& bmp32, std::unique_ptr<TBitmap32>& sample,
                                              const std::string& directory,
                                              const std::function<void(const std::string&)>& showMessage,

@@ -24,8 +24,8 @@ namespace {
 // a pixel each, and room for the decoder's own buffers.
 constexpr uint64_t BytesPerPixel = 20;
 
-TPictureRequest RequestFor(const TToolOptions& options, const std::string& picture, const std::string& folder) {
-    TPictureRequest request;
+TPaletteRequest RequestFor(const TToolOptions& options, const std::string& picture, const std::string& folder) {
+    TPaletteRequest request;
     request.Picture = picture;
     request.Folder = folder;
     request.Outputs = options.Outputs;
@@ -47,8 +47,8 @@ bool CheckOutputDirectory(const std::string& directory) {
 }
 
 int RunOne(const TToolOptions& options) {
-    TPictureRequest request = RequestFor(options, options.Pictures[0], options.OutputDirectory);
-    TPictureResult result;
+    TPaletteRequest request = RequestFor(options, options.Pictures[0], options.OutputDirectory);
+    TPaletteResult result;
     {
         // Ends its last step as it goes, before anything else is printed.
         TProgressReporter progress(!options.JsonSummary && ::isatty(STDERR_FILENO) == 1);
@@ -58,7 +58,7 @@ int RunOne(const TToolOptions& options) {
                 progress.End();
                 std::cout << DistinctColorsCaption(count) << std::endl;
             };
-        result = RunPicture(request);
+        result = RunPaletteJob(request);
     }
     if (options.JsonSummary) {
         std::cout << JsonSummaryLine(result) << std::flush;
@@ -113,13 +113,13 @@ private:
             const uint64_t estimate =
                 size ? uint64_t(size->Width) * uint64_t(size->Height) * BytesPerPixel : FBudget.Total();
             TMemoryReservation reservation(FBudget, estimate);
-            TPictureRequest request = RequestFor(FOptions, picture, FFolders[i]);
+            TPaletteRequest request = RequestFor(FOptions, picture, FFolders[i]);
             request.CreateFolder = true;
-            Report(RunPicture(request));
+            Report(RunPaletteJob(request));
         }
     }
 
-    void Report(const TPictureResult& result) {
+    void Report(const TPaletteResult& result) {
         std::lock_guard lock(FOutput);
         if (result.Succeeded()) ++FSucceeded;
         if (FOptions.JsonSummary) {

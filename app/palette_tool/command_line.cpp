@@ -71,29 +71,16 @@ bool ApplyFlag(const std::string& argument, TToolOptions& options) {
 
 }  // namespace
 
-std::string ParseFormatList(const std::string& list, TOutputSelection& selection) {
-    TOutputSelection chosen;
-    chosen.LuminosityValues = chosen.PaletteBitmap = false;
+std::string ParseFormatList(const std::string& list, TPaletteWriters& selection) {
     std::istringstream items(list);
     std::string item;
-    bool any = false;
+    std::vector<std::string> names;
     while (std::getline(items, item, ',')) {
-        any = true;
-        if (item == "txt") {
-            chosen.LuminosityValues = true;
-        } else if (item == "bmp") {
-            chosen.PaletteBitmap = true;
-        } else if (item == "png") {
-            chosen.PalettePng = true;
-        } else if (const auto format = SwatchFormatFromName(item)) {
-            if (std::find(chosen.Swatches.begin(), chosen.Swatches.end(), *format) == chosen.Swatches.end())
-                chosen.Swatches.push_back(*format);
-        } else {
-            return "unknown format '" + item + "' (bmp, txt, png, gpl, ase, aco, pal, hex, csv, json)";
-        }
+        if (!FindPaletteWriter(item)) return "unknown format '" + item + "' (" + PaletteWriterNames() + ")";
+        names.push_back(item);
     }
-    if (!any || list.back() == ',') return "--format needs a comma-separated list of formats";
-    selection = chosen;
+    if (names.empty() || list.back() == ',') return "--format needs a comma-separated list of formats";
+    selection = ChoosePaletteWriters(names);
     return "";
 }
 

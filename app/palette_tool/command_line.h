@@ -7,22 +7,14 @@
 #include <vector>
 
 #include "analysis/palette_order.h"
-#include "analysis/swatch_formats.h"
-
-// The files a run writes for each picture.
-struct TOutputSelection {
-    bool LuminosityValues = true;         // LuminosityValues.txt
-    bool PaletteBitmap = true;            // Palette.bmp
-    bool PalettePng = false;              // Palette.png, the strip of Palette.bmp
-    std::vector<TSwatchFormat> Swatches;  // in the order given, each once
-};
+#include "app/core/palette_writers.h"
 
 struct TToolOptions {
     bool Help = false;
     bool Version = false;
     std::string OutputDirectory;  // empty: the current directory
     std::vector<std::string> Pictures;
-    TOutputSelection Outputs;
+    TPaletteWriters Outputs = DefaultPaletteWriters();  // the files written for each picture
     TPaletteOrder Order = TPaletteOrder::Luminosity;
     unsigned Jobs = 0;  // 0: one per core
     bool JsonSummary = false;
@@ -31,8 +23,8 @@ struct TToolOptions {
 
 TToolOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
-// "bmp,txt,gpl" into a selection; an empty string on success, else the
-// problem.
-std::string ParseFormatList(const std::string& list, TOutputSelection& selection);
+// "bmp,txt,gpl" into the writers of those files; an empty string on success,
+// else the problem.
+std::string ParseFormatList(const std::string& list, TPaletteWriters& selection);
 
 extern const char* const UsageText;

@@ -2,16 +2,6 @@
 
 #include <set>
 
-std::string PathInFolder(const std::string& directory, const std::string& name) {
-    if (directory.empty()) return name;
-    return directory + (directory.back() == '/' ? "" : "/") + name;
-}
-
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string StemOf(const std::string& path) {
     const std::string name = FileNameOf(path);
     const size_t dot = name.find_last_of('.');

@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/core/folder_paths.h"
+
 // The folder of each picture, in order, inside directory (empty: the current
 // directory).
 std::vector<std::string> PictureFolders(const std::vector<std::string>& pictures, const std::string& directory);
 
-// directory joined with a name: "name" when directory is empty.
-std::string PathInFolder(const std::string& directory, const std::string& name);
-
-// The file name without its folders, and that without its extension.
-std::string FileNameOf(const std::string& path);
+// The file name without its folders and without its extension.
 std::string StemOf(const std::string& path);

@@ -5,18 +5,18 @@
 
 #include "analysis/text_encoding.h"
 
-void PrintFailures(const TPictureResult& result, std::ostream& err) {
+void PrintFailures(const TPaletteResult& result, std::ostream& err) {
     for (const TFailure& failure : result.Failures)
         if (!failure.Message.empty()) err << "tintwright-palette: " << failure.Path << ": " << failure.Message << '\n';
     err.flush();
 }
 
-void PrintWritten(const TPictureResult& result, std::ostream& out) {
+void PrintWritten(const TPaletteResult& result, std::ostream& out) {
     for (const std::string& path : result.Written) out << path << '\n';
     out.flush();
 }
 
-std::string JsonSummaryLine(const TPictureResult& result) {
+std::string JsonSummaryLine(const TPaletteResult& result) {
     std::string line = "{\"file\":";
     AppendJsonString(line, result.Picture);
     line += ",\"width\":" + std::to_string(result.Width) + ",\"height\":" + std::to_string(result.Height);

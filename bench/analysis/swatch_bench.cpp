@@ -11,6 +11,7 @@
 #include "analysis/distinct_colors.h"
 #include "analysis/palette_lists.h"
 #include "analysis/swatch_formats.h"
+#include "app/core/palette_writers.h"
 #include "bench_pictures.h"
 
 namespace {
@@ -52,19 +53,23 @@ void BM_Order(benchmark::State& state) {
     state.SetLabel(PaletteOrderName(order));
 }
 
+// The formats of the benchmark's range, in the writer table's order.
+constexpr const char* SwatchNames[] = {"gpl", "ase", "aco", "pal", "hex", "csv", "json"};
+
 void BM_WriteFormat(benchmark::State& state) {
-    const auto format = static_cast<TSwatchFormat>(state.range(0));
+    const TPaletteWriter& format = *FindPaletteWriter(SwatchNames[size_t(state.range(0))]);
     const TPhoto& photo = Photo();
     const TPixelData colors =
         OrderedPaletteLists(*photo.Sample, photo.Distinct, TPaletteOrder::Luminosity, nullptr, true).Colors;
     const TSwatchSource source{
         "photo.png", "photo.png", 6000, 4000, int64_t(photo.Distinct), TPaletteOrder::Luminosity};
-    const std::string path =
-        (std::filesystem::temp_directory_path() / (std::string("tw_bench_Palette.") + SwatchFormatName(format)))
-            .string();
+    const TPixelData noPairs;
+    const TPaletteContent content{noPairs, colors, source, photo.Counts.get()};
+    TPaletteTarget target(std::filesystem::temp_directory_path().string(), {});
+    const std::string path = target.PathOf(format.FileName);
     for (auto _ : state) {
         try {
-            WriteSwatchFile(format, colors, source, photo.Counts.get(), path);
+            WritePaletteRow(format, content, target);
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
@@ -72,7 +77,7 @@ void BM_WriteFormat(benchmark::State& state) {
     }
     if (std::filesystem::exists(path)) state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
     std::filesystem::remove(path);
-    state.SetLabel(SwatchFormatName(format));
+    state.SetLabel(format.Name);
 }
 
 }  // namespace

@@ -16,11 +16,6 @@ TEST(FolderLock, SecondWriterWaitsUntilTheFirstReleases) {
     {
         const TFolderLock first(folder.string());
         ASSERT_TRUE(first.Held());
-        {
-            // The same thread may take it again around a road that takes it.
-            const TFolderLock nested(folder.string());
-            EXPECT_TRUE(nested.Held());
-        }
         second = std::thread([&] {
             const TFolderLock lock(folder.string());
             secondHasIt = true;

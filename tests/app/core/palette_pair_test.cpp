@@ -1,5 +1,5 @@
-// Two runs writing their palettes into one folder at once: whichever ends
-// last, the two files on disk must describe the same palette.
+// Two palette jobs writing into one folder at once: whichever ends last, the
+// two files on disk must describe the same palette.
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,17 @@
 #include <iterator>
 #include <thread>
 
-#include "app/core/palette_generation.h"
+#include "app/core/palette_job.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-TPixelData Pairs(size_t count) {
-    TPixelData pairs(count);
-    for (size_t i = 0; i < count; ++i) pairs[i] = {float(count - i), TColor32(0xFF000000u | uint32_t(i))};
-    return pairs;
+// count distinct colours, each of its own luminosity.
+std::unique_ptr<TBitmap32> Picture(int count) {
+    auto picture = std::make_unique<TBitmap32>(count, 1);
+    for (int i = 0; i < count; ++i) picture->Bits()[i] = 0xFF000000u | uint32_t(i) * 97u;
+    return picture;
 }
 
 size_t TextLines(const fs::path& path) {
@@ -45,11 +46,14 @@ TEST(PaletteFilePair, ConcurrentRunsIntoOneFolderLeaveAPairFromOneRun) {
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::atomic<int> ready{0};
-        auto run = [&](size_t count) {
-            TPixelData pairs = Pairs(count);
+        auto run = [&](int count) {
+            const std::unique_ptr<TBitmap32> picture = Picture(count);
+            TPaletteRequest request;
+            request.Pixels = picture.get();
+            request.Folder = folder.string();
             ++ready;
             while (ready < 2) std::this_thread::yield();
-            WritePaletteFiles(std::move(pairs), folder.string());
+            EXPECT_TRUE(RunPaletteJob(request).Succeeded());
         };
         // Sizes alternate which run is the slower one.
         std::thread first(run, round % 2 ? 20000 : 45000);

@@ -19,14 +19,22 @@ TEST(OutputFolders, NamesWithoutExtensionNumberedOnClashes) {
     EXPECT_EQ(PictureFolders({"x.png", "x.png"}, ""), (std::vector<std::string>{"x", "x-2"}));
 }
 
+namespace {
+
+std::string Names(const TPaletteWriters& writers) {
+    std::string names;
+    for (const TPaletteWriter* writer : writers) names += (names.empty() ? "" : " ") + std::string(writer->Name);
+    return names;
+}
+
+}  // namespace
+
 TEST(CommandLine, FormatListsAndOptions) {
     const TToolOptions options =
         ParseCommandLine({"--format=gpl,png,gpl,txt", "--sort", "hue", "-j", "3", "--json-summary", "a.png", "b.png"});
     ASSERT_EQ(options.Problem, "");
-    EXPECT_TRUE(options.Outputs.LuminosityValues);
-    EXPECT_FALSE(options.Outputs.PaletteBitmap);
-    EXPECT_TRUE(options.Outputs.PalettePng);
-    EXPECT_EQ(options.Outputs.Swatches, (std::vector<TSwatchFormat>{TSwatchFormat::Gpl}));
+    // The strip files first, whatever the order given; each file once.
+    EXPECT_EQ(Names(options.Outputs), "txt png gpl");
     EXPECT_EQ(options.Order, TPaletteOrder::Hue);
     EXPECT_EQ(options.Jobs, 3u);
     EXPECT_EQ(options.Pictures.size(), 2u);
@@ -34,8 +42,13 @@ TEST(CommandLine, FormatListsAndOptions) {
     EXPECT_NE(ParseCommandLine({"--jobs", "99999", "a.png"}).Problem, "");
     // The default is today's pair.
     const TToolOptions plain = ParseCommandLine({"a.png"});
-    EXPECT_TRUE(plain.Outputs.LuminosityValues && plain.Outputs.PaletteBitmap && !plain.Outputs.PalettePng);
-    EXPECT_TRUE(plain.Outputs.Swatches.empty());
+    EXPECT_EQ(Names(plain.Outputs), "txt,bmp");
+    // The text and the bitmap, named in any order, go together as the pair;
+    // the other formats keep the order given.
+    EXPECT_EQ(Names(ParseCommandLine({"-f", "json,bmp,hex,png,txt,json", "a.png"}).Outputs), "txt,bmp png json hex");
+    EXPECT_EQ(Names(ParseCommandLine({"-f", "bmp", "a.png"}).Outputs), "bmp");
+    EXPECT_EQ(ParseCommandLine({"-f", "txt,bmp,gif", "a.png"}).Problem,
+              "unknown format 'gif' (bmp, txt, png, gpl, ase, aco, pal, hex, csv, json)");
 }
 
 TEST(MemoryBudget, APictureWaitsUntilTheOthersLeaveRoom) {

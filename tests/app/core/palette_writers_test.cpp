@@ -1,5 +1,6 @@
-// Each palette format read back with the readers of swatch_readers.h, and a
-// four-colour palette compared byte for byte with the files in golden/.
+// Each palette format of the writer table read back with the readers of
+// swatch_readers.h, and a four-colour palette compared byte for byte with the
+// files in golden/.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 
 #include "analysis/distinct_colors.h"
 #include "analysis/palette_lists.h"
-#include "analysis/swatch_formats.h"
+#include "app/core/palette_writers.h"
 #include "base/exception.h"
 #include "tests/analysis/swatch_readers.h"
 #include "tests/support/file_bytes.h"
@@ -25,8 +26,7 @@ std::string ReadFileBytesAsString(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-constexpr TSwatchFormat AllFormats[] = {TSwatchFormat::Gpl, TSwatchFormat::Ase, TSwatchFormat::Aco, TSwatchFormat::Pal,
-                                        TSwatchFormat::Hex, TSwatchFormat::Csv, TSwatchFormat::Json};
+const std::string AllFormats[] = {"gpl", "ase", "aco", "pal", "hex", "csv", "json"};
 
 class SwatchFiles : public ::testing::Test {
 protected:
@@ -52,23 +52,26 @@ protected:
                                    bitmap.Height(),
                                    static_cast<int64_t>(distinct),
                                    TPaletteOrder::Luminosity};
-        for (TSwatchFormat format : AllFormats) {
+        const TPixelData noPairs;
+        const TPaletteContent content{noPairs, colors, source, FCounts.get()};
+        TPaletteTarget target(FFolder.string(), {});
+        for (const std::string& format : AllFormats) {
             try {
-                WriteSwatchFile(format, colors, source, FCounts.get(), File(format));
+                WritePaletteRow(*FindPaletteWriter(format), content, target);
             } catch (const Exception& error) {
                 FErrors[format] = error.Message();
             }
         }
         return colors;
     }
-    std::string File(TSwatchFormat format) const {
-        return (FFolder / (std::string("Palette.") + SwatchFormatName(format))).string();
+    std::string File(const std::string& format) const {
+        return (FFolder / (std::string("Palette.") + format)).string();
     }
-    std::string Bytes(TSwatchFormat format) const { return ReadFileBytesAsString(File(format)); }
+    std::string Bytes(const std::string& format) const { return ReadFileBytesAsString(File(format)); }
 
     fs::path FFolder;
     std::unique_ptr<TColorCounts> FCounts;
-    std::map<TSwatchFormat, std::string> FErrors;
+    std::map<std::string, std::string> FErrors;
 };
 
 TRgb RgbOf(TColor32 color, bool withAlpha) {
@@ -86,17 +89,17 @@ std::vector<TRgb> Expected(const TPixelData& colors, bool withAlpha) {
 // Every format read back holds the colours in order, and csv and json their
 // counts; the formats without alpha hold red, green and blue.
 void CheckAllFormats(const std::string& folderNote, const TPixelData& colors, const TColorCounts& counts,
-                     const std::function<std::string(TSwatchFormat)>& bytes) {
+                     const std::function<std::string(const std::string&)>& bytes) {
     SCOPED_TRACE(folderNote);
-    EXPECT_EQ(ReadGpl(bytes(TSwatchFormat::Gpl)), Expected(colors, false));
-    EXPECT_EQ(ReadPal(bytes(TSwatchFormat::Pal)), Expected(colors, false));
-    EXPECT_EQ(ReadHex(bytes(TSwatchFormat::Hex)), Expected(colors, true));
-    EXPECT_EQ(ReadAse(bytes(TSwatchFormat::Ase)), Expected(colors, false));
-    const auto rows = ReadCsv(bytes(TSwatchFormat::Csv));
+    EXPECT_EQ(ReadGpl(bytes("gpl")), Expected(colors, false));
+    EXPECT_EQ(ReadPal(bytes("pal")), Expected(colors, false));
+    EXPECT_EQ(ReadHex(bytes("hex")), Expected(colors, true));
+    EXPECT_EQ(ReadAse(bytes("ase")), Expected(colors, false));
+    const auto rows = ReadCsv(bytes("csv"));
     ASSERT_EQ(rows.size(), colors.size() + 1);
     EXPECT_EQ(rows[0],
               (std::vector<std::string>{"index", "hex", "red", "green", "blue", "alpha", "luminosity", "count"}));
-    const std::string jsonText = bytes(TSwatchFormat::Json);
+    const std::string jsonText = bytes("json");
     TJsonReader reader(jsonText);
     const TJson json = reader.Document();
     ASSERT_FALSE(reader.Failed());
@@ -127,16 +130,16 @@ TEST_F(SwatchFiles, AlphaColoursReadBack) {
         WriteAll({0x80FF0000, 0xFFFF0000, 0x00000000, 0x40123456, 0xFF000000, 0x80FF0000, 0x01ABCDEF, 0xFFFFFFFF}, 4);
     ASSERT_EQ(colors.size(), 7u);  // both blacks, each once
     EXPECT_TRUE(FErrors.empty());
-    CheckAllFormats("alpha", colors, *FCounts, [&](TSwatchFormat f) { return Bytes(f); });
-    EXPECT_EQ(ReadAco(Bytes(TSwatchFormat::Aco)), Expected(colors, false));
-    EXPECT_EQ(ReadAse(Bytes(TSwatchFormat::Ase))[0].Name, "#ffffff");
+    CheckAllFormats("alpha", colors, *FCounts, [&](const std::string& f) { return Bytes(f); });
+    EXPECT_EQ(ReadAco(Bytes("aco")), Expected(colors, false));
+    EXPECT_EQ(ReadAse(Bytes("ase"))[0].Name, "#ffffff");
 }
 
 TEST_F(SwatchFiles, SingleColourReadsBack) {
     const TPixelData colors = WriteAll(std::vector<TColor32>(12, 0xFF336699), 3);
     ASSERT_EQ(colors.size(), 1u);
-    CheckAllFormats("single", colors, *FCounts, [&](TSwatchFormat f) { return Bytes(f); });
-    EXPECT_EQ(ReadAco(Bytes(TSwatchFormat::Aco)), Expected(colors, false));
+    CheckAllFormats("single", colors, *FCounts, [&](const std::string& f) { return Bytes(f); });
+    EXPECT_EQ(ReadAco(Bytes("aco")), Expected(colors, false));
     EXPECT_EQ(FCounts->Of(0xFF336699), 12u);
 }
 
@@ -145,30 +148,30 @@ TEST_F(SwatchFiles, SeventyThousandColoursAreTooManyForAcoOnly) {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000 | static_cast<TColor32>(i * 239);
     const TPixelData colors = WriteAll(pixels, 280);
     ASSERT_EQ(colors.size(), 70000u);
-    ASSERT_EQ(FErrors.count(TSwatchFormat::Aco), 1u);
-    EXPECT_NE(FErrors[TSwatchFormat::Aco].find("65,535"), std::string::npos) << FErrors[TSwatchFormat::Aco];
-    EXPECT_FALSE(fs::exists(File(TSwatchFormat::Aco)));
+    ASSERT_EQ(FErrors.count("aco"), 1u);
+    EXPECT_NE(FErrors["aco"].find("65,535"), std::string::npos) << FErrors["aco"];
+    EXPECT_FALSE(fs::exists(File("aco")));
     EXPECT_EQ(std::distance(fs::directory_iterator(FFolder), fs::directory_iterator()), 6) << "no temporary file";
     EXPECT_EQ(FErrors.size(), 1u);
-    CheckAllFormats("70000", colors, *FCounts, [&](TSwatchFormat f) { return Bytes(f); });
+    CheckAllFormats("70000", colors, *FCounts, [&](const std::string& f) { return Bytes(f); });
 
     // One colour fewer than the limit still fits.
     pixels.resize(65535);
     const TPixelData fitting = WriteAll(pixels, 65535);
-    EXPECT_EQ(ReadAco(Bytes(TSwatchFormat::Aco)).size(), 65535u);
+    EXPECT_EQ(ReadAco(Bytes("aco")).size(), 65535u);
 }
 
 TEST_F(SwatchFiles, PictureNamesSurviveQuotesBackslashesAndOtherBytes) {
     for (const std::string& name :
          {std::string("say \"hi\" \\ caf\xC3\xA9 \xE2\x9C\x93.png"), std::string("tab\tnew\nline \xFF\xFE.png")}) {
         WriteAll({0xFF102030, 0xFF405060}, 2, "dir/" + name);
-        const std::string jsonText = Bytes(TSwatchFormat::Json);
+        const std::string jsonText = Bytes("json");
         EXPECT_TRUE(IsUtf8(jsonText));
         TJsonReader reader(jsonText);
         const TJson json = reader.Document();
         ASSERT_FALSE(reader.Failed()) << name;
         std::string gplName;
-        ReadGpl(Bytes(TSwatchFormat::Gpl), &gplName);
+        ReadGpl(Bytes("gpl"), &gplName);
         EXPECT_TRUE(IsUtf8(gplName));
         if (IsUtf8(name) && name.find('\n') == std::string::npos) {
             EXPECT_EQ(json["source"].Text(), "dir/" + name);
@@ -186,9 +189,8 @@ TEST_F(SwatchFiles, PictureNamesSurviveQuotesBackslashesAndOtherBytes) {
 TEST_F(SwatchFiles, FourColoursMatchTheGoldenFiles) {
     // Opaque red, half-transparent green twice, blue, white.
     WriteAll({0xFFFF0000, 0x8000FF00, 0xFF0000FF, 0xFFFFFFFF, 0x8000FF00, 0xFFFF0000}, 3, "four colours.bmp");
-    for (TSwatchFormat format : AllFormats) {
-        const std::string golden =
-            std::string(TW_SOURCE_DIR) + "/tests/analysis/golden/four_colors." + SwatchFormatName(format);
-        EXPECT_EQ(Bytes(format), ReadFileBytesAsString(golden)) << SwatchFormatName(format);
+    for (const std::string& format : AllFormats) {
+        const std::string golden = std::string(TW_SOURCE_DIR) + "/tests/analysis/golden/four_colors." + format;
+        EXPECT_EQ(Bytes(format), ReadFileBytesAsString(golden)) << format;
     }
 }

@@ -1,0 +1,172 @@
+#include "app/core/palette_job.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <new>
+
+#include "analysis/in_out_error.h"
+#include "analysis/palette_lists.h"
+#include "app/core/folder_paths.h"
+#include "app/core/source_loading.h"
+#include "base/exception.h"
+#include "base/folder_lock.h"
+
+std::string CurrentExceptionMessage() {
+    try {
+        throw;
+    } catch (const EAbort&) {
+        return "";
+    } catch (const Exception& error) {
+        return WithClosingPeriod(error.Message());
+    } catch (const std::bad_alloc&) {
+        return "Out of memory.";
+    } catch (const std::exception& error) {
+        return WithClosingPeriod(error.what());
+    }
+}
+
+namespace {
+
+bool ReadsPairs(const TPaletteWriter* row) { return row->Reads == TPaletteList::Pairs; }
+
+// A failure whose message is shown as it is, without the closing ".".
+struct TPlainFailure {
+    std::string Message;
+};
+
+// The work of one picture; the target holds the path in hand whenever
+// something fails.
+class TPaletteJob {
+public:
+    TPaletteJob(const TPaletteRequest& request, TPaletteResult& result)
+        : FRequest(request), FResult(result), FTarget(request.Folder, request.OnPhase) {}
+    void Run();
+    const std::string& PathInHand() const { return FTarget.Path(); }
+
+private:
+    bool Reads(TPaletteList list) const;
+    bool NeedsCounts() const;
+    const TBitmap32& Load();
+    void Analyse(const TBitmap32& picture);
+    void PrepareFolder();
+    void WriteRow(const TPaletteWriter& row, const TPaletteContent& content);
+    void WriteAll();
+
+    const TPaletteRequest& FRequest;
+    TPaletteResult& FResult;
+    TPaletteTarget FTarget;
+    std::unique_ptr<TBitmap32> FLoaded;
+    std::unique_ptr<TColorCounts> FCounts;
+    TPaletteLists FLists;
+};
+
+bool TPaletteJob::Reads(TPaletteList list) const {
+    return std::any_of(FRequest.Outputs.begin(), FRequest.Outputs.end(),
+                       [list](const TPaletteWriter* row) { return row->Reads == list; });
+}
+
+bool TPaletteJob::NeedsCounts() const {
+    if (FRequest.Order == TPaletteOrder::Count) return true;
+    return std::any_of(FRequest.Outputs.begin(), FRequest.Outputs.end(),
+                       [](const TPaletteWriter* row) { return row->NeedsCounts; });
+}
+
+const TBitmap32& TPaletteJob::Load() {
+    if (FRequest.Pixels) return *FRequest.Pixels;
+    FTarget.Hold(FRequest.Picture);
+    FLoaded = std::make_unique<TBitmap32>();
+    if (LoadSourcePixels(FRequest.Picture, *FLoaded, FRequest.OnPhase) == TLoadOutcome::EmptyPicture)
+        throw TPlainFailure{EmptyPictureMessage};
+    return *FLoaded;
+}
+
+void TPaletteJob::Analyse(const TBitmap32& picture) {
+    FResult.Width = picture.Width();
+    FResult.Height = picture.Height();
+    BeginPhase(FRequest.OnPhase, "Counting");
+    // The sample holds each colour once, so the pass that makes it counts
+    // them too: one pass over the picture instead of two.
+    std::unique_ptr<TBitmap32> ownSample;
+    std::unique_ptr<TBitmap32>& sample = FRequest.Sample ? *FRequest.Sample : ownSample;
+    const std::optional<int64_t> count = CreateSampleColorImage(picture, sample);
+    if (!count) throw TPlainFailure{FRequest.NothingToCountMessage};
+    FResult.Distinct = *count;
+    if (FRequest.OnCounted) FRequest.OnCounted(*count);
+
+    BeginPhase(FRequest.OnPhase, "Sampling");
+    const size_t pixels = size_t(picture.Width()) * size_t(picture.Height());
+    if (NeedsCounts()) FCounts = std::make_unique<TColorCounts>(picture.Bits(), pixels, size_t(*count));
+    // Only the sample is needed from here on: a smaller peak of memory.
+    FLoaded.reset();
+    BeginPhase(FRequest.OnPhase, "Sorting");
+    FLists = OrderedPaletteLists(*sample, size_t(*count), FRequest.Order, FCounts.get(), Reads(TPaletteList::Colors));
+}
+
+void TPaletteJob::PrepareFolder() {
+    if (!FRequest.CreateFolder) return;
+    FTarget.Hold(FRequest.Folder);
+    if (::mkdir(FRequest.Folder.c_str(), 0777) == 0) return;
+    struct stat status {};
+    if (errno == EEXIST && ::stat(FRequest.Folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return;
+    RaiseInOutError(errno);
+}
+
+// The strip files come first, and a failure among them ends the picture; one
+// palette format that cannot be written does not keep the others from the
+// user.
+void TPaletteJob::WriteRow(const TPaletteWriter& row, const TPaletteContent& content) {
+    if (ReadsPairs(&row)) {
+        WritePaletteRow(row, content, FTarget);
+        FTarget.TakeBegun(FResult.Written);
+        return;
+    }
+    try {
+        WritePaletteRow(row, content, FTarget);
+        FTarget.TakeBegun(FResult.Written);
+    } catch (...) {
+        FResult.Failures.push_back({FTarget.Path(), CurrentExceptionMessage(), std::current_exception()});
+    }
+}
+
+void TPaletteJob::WriteAll() {
+    const TSwatchSource source{FRequest.Picture, FileNameOf(FRequest.Picture),
+                               FResult.Width,    FResult.Height,
+                               FResult.Distinct, FRequest.Order};
+    const TPaletteContent content{FLists.Pairs, FLists.Colors, source, FCounts.get()};
+    const TPaletteWriters& rows = FRequest.Outputs;
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        WriteRow(**row, content);
+        // The colour formats that remain do not need the pairs.
+        if (std::none_of(row + 1, rows.end(), ReadsPairs)) TPixelData().swap(FLists.Pairs);
+    }
+}
+
+void TPaletteJob::Run() {
+    Analyse(Load());
+    PrepareFolder();
+    // Every file of the run comes from this run, whatever else writes into
+    // the folder at the same time.
+    const TFolderLock lock(FRequest.Folder);
+    WriteAll();
+}
+
+}  // namespace
+
+TPaletteResult RunPaletteJob(const TPaletteRequest& request) {
+    const auto start = std::chrono::steady_clock::now();
+    TPaletteResult result;
+    result.Picture = request.Picture;
+    TPaletteJob job(request, result);
+    try {
+        job.Run();
+    } catch (const TPlainFailure& failure) {
+        result.Failures.push_back({job.PathInHand(), failure.Message, nullptr});
+    } catch (...) {
+        result.Failures.push_back({job.PathInHand(), CurrentExceptionMessage(), std::current_exception()});
+    }
+    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
