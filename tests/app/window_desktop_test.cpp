@@ -131,7 +131,10 @@ TEST_F(WindowTest, PictureNamedAtStartLoadsOnceShownAsIfChosen) {
     EXPECT_EQ(window->PanelColorCount->Caption(), "Distinct Colors: 2");
     // The dialog then starts with it, as after a choice there.
     Load(*window, std::nullopt);
-    EXPECT_EQ(FDialogs->OpenFileStarts().back(), Normal(TestPicture("bmpsuite/g/pal1.bmp")));
+    // Compared as real paths: the pictures may be reached through a link,
+    // which the program resolves.
+    EXPECT_EQ(std::filesystem::canonical(FDialogs->OpenFileStarts().back()),
+              std::filesystem::canonical(TestPicture("bmpsuite/g/pal1.bmp")));
 
     // A failure says what the dialog's road says for the same file.
     const std::string missing = Normal(TestPicture("no-such-picture.png"));
@@ -182,7 +185,11 @@ TEST_F(WindowTest, OpenDialogStartsInTheLastFolderOfTheRunBefore) {
     // Kept on disk in the settings folder, not only in this process.
     const std::string stored =
         FileText(std::filesystem::path(TQtTestEnvironment::SettingsFolder()) / "tintwright" / "tintwright.conf");
-    EXPECT_NE(stored.find(std::filesystem::canonical(folder).string()), std::string::npos) << stored;
+    const size_t key = stored.find("\nFolder=");
+    ASSERT_NE(key, std::string::npos) << stored;
+    const std::string storedFolder = stored.substr(key + 8, stored.find('\n', key + 1) - key - 8);
+    // Compared as real paths: the pictures may be reached through a link.
+    EXPECT_EQ(std::filesystem::canonical(storedFolder), std::filesystem::canonical(folder)) << stored;
 
     auto second = MakeWindow();
     Load(*second, std::nullopt);
