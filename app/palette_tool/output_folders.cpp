@@ -1,6 +1,9 @@
 #include "app/palette_tool/output_folders.h"
 
+#include <filesystem>
 #include <set>
+
+#include "analysis/in_out_error.h"
 
 std::string PathInFolder(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
@@ -32,4 +35,11 @@ std::vector<std::string> PictureFolders(const std::vector<std::string>& pictures
         folders.push_back(PathInFolder(directory, name));
     }
     return folders;
+}
+
+std::string MakeFolders(const std::string& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (!error) return "";
+    return WithClosingPeriod(InOutErrorMessage(InOutErrorCode(error.value())));
 }

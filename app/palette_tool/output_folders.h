@@ -16,3 +16,7 @@ std::string PathInFolder(const std::string& directory, const std::string& name);
 // The file name without its folders, and that without its extension.
 std::string FileNameOf(const std::string& path);
 std::string StemOf(const std::string& path);
+
+// Makes directory and those of its parents that are missing, as mkdir -p
+// does; empty on success, else the message of the system's error.
+std::string MakeFolders(const std::string& directory);

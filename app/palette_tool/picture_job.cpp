@@ -77,7 +77,8 @@ bool TPictureRun::NeedsCounts() const {
 void TPictureRun::Load() {
     FCurrentPath = FRequest.Picture;
     FPicture = std::make_unique<TBitmap32>();
-    if (LoadSourcePixels(FRequest.Picture, *FPicture, FRequest.OnPhase) == TLoadOutcome::EmptyPicture)
+    const std::string& file = FRequest.ReadFrom.empty() ? FRequest.Picture : FRequest.ReadFrom;
+    if (LoadSourcePixels(file, *FPicture, FRequest.OnPhase) == TLoadOutcome::EmptyPicture)
         throw TPlainFailure{EmptyPictureMessage};
     FResult.Width = FPicture->Width();
     FResult.Height = FPicture->Height();

@@ -13,6 +13,7 @@
 
 struct TPictureRequest {
     std::string Picture;
+    std::string ReadFrom;       // the file decoded in place of Picture; empty: Picture
     std::string Folder;         // where the files go; empty: the current directory
     bool CreateFolder = false;  // made (if missing) just before the first file
     TOutputSelection Outputs;
