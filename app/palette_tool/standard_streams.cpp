@@ -5,22 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
-#include <optional>
-#include <span>
+#include <memory>
 
 #include "analysis/distinct_colors.h"
 #include "analysis/in_out_error.h"
 #include "analysis/palette_outputs.h"
 #include "app/palette_tool/batch.h"
+#include "app/palette_tool/descriptor_io.h"
 #include "app/palette_tool/picture_job.h"
 #include "app/palette_tool/progress.h"
 #include "app/palette_tool/report.h"
-#include "base/interrupt_cleanup.h"
-#include "pictures/tiff/imaging.h"
+#include "app/palette_tool/standard_input.h"
 
 namespace {
 
@@ -42,46 +40,6 @@ std::string SingleTextFile(const TOutputSelection& outputs, std::string& binary)
 size_t FormatCount(const TOutputSelection& outputs) {
     return size_t(outputs.PaletteBitmap) + size_t(outputs.PalettePng) + size_t(outputs.LuminosityValues) +
            outputs.Swatches.size();
-}
-
-const char* ExtensionOf(imaging::ContainerFormat format) {
-    switch (format) {
-    case imaging::ContainerFormat::Bmp: return ".bmp";
-    case imaging::ContainerFormat::Png: return ".png";
-    case imaging::ContainerFormat::Jpeg: return ".jpg";
-    case imaging::ContainerFormat::Gif: return ".gif";
-    case imaging::ContainerFormat::Tiff: return ".tif";
-    case imaging::ContainerFormat::Other: break;
-    }
-    return "";
-}
-
-// Reads up to size bytes, fewer only at the end of the input.
-size_t ReadFully(int descriptor, uint8_t* out, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(descriptor, out + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) RaiseInOutError(errno);
-        if (got == 0) break;
-        done += size_t(got);
-    }
-    return done;
-}
-
-void WriteFully(int descriptor, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) RaiseInOutError(errno);
-        data += written;
-        size -= size_t(written);
-    }
-}
-
-void Copy(int from, int to) {
-    std::vector<uint8_t> buffer(size_t{1} << 16);
-    while (const size_t got = ReadFully(from, buffer.data(), buffer.size())) WriteFully(to, buffer.data(), got);
 }
 
 // A folder of our own under the temporary directory, removed with what it
@@ -120,47 +78,18 @@ std::string StandardStreamProblem(const TToolOptions& options) {
     return "";
 }
 
-TStandardInputCopy::TStandardInputCopy() {
-    std::array<uint8_t, 16> head{};
-    const size_t headSize = ReadFully(STDIN_FILENO, head.data(), head.size());
-    const std::string extension =
-        ExtensionOf(imaging::SniffContainerFormat(std::span<const uint8_t>(head.data(), headSize)));
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / ("tintwright-standard-input-XXXXXX" + extension)).string();
-    const int file = ::mkstemps(pattern.data(), static_cast<int>(extension.size()));
-    if (file < 0) RaiseInOutError(errno);
-    FPath = pattern;
-    FCleanupSlot = RegisterInterruptCleanup(FPath);
-    try {
-        WriteFully(file, head.data(), headSize);
-        Copy(STDIN_FILENO, file);
-        if (::close(file) != 0) RaiseInOutError(errno);
-    } catch (...) {
-        ::close(file);
-        Remove();
-        throw;
-    }
-}
-
-TStandardInputCopy::~TStandardInputCopy() { Remove(); }
-
-void TStandardInputCopy::Remove() {
-    if (FPath.empty()) return;
-    ::unlink(FPath.c_str());
-    if (FCleanupSlot >= 0) UnregisterInterruptCleanup(FCleanupSlot);
-    FPath.clear();
-}
-
 namespace {
 
-// Opens the written file, removes it and its folder's entry at once (nothing
-// is left behind if the pipe's reader ends us early), then copies it out.
-void SendToStandardOutput(const std::string& path) {
+// Opens the written file and removes it and its folder at once, so that
+// nothing is left behind when the reader of a pipe ends us early (as head
+// does), then copies it out.
+void SendToStandardOutput(const std::string& path, const std::string& folder) {
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) RaiseInOutError(errno);
-    ::unlink(path.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     try {
-        Copy(file, STDOUT_FILENO);
+        CopyToEnd(file, STDOUT_FILENO);
     } catch (...) {
         ::close(file);
         throw;
@@ -170,10 +99,10 @@ void SendToStandardOutput(const std::string& path) {
 
 }  // namespace
 
-int RunToStandardOutput(const TToolOptions& options, const std::string& readFrom) {
+int RunToStandardOutput(const TToolOptions& options, std::unique_ptr<TStandardInputCopy> input) {
     TPictureRequest request;
     request.Picture = options.Pictures.front();
-    request.ReadFrom = readFrom;
+    if (input) request.ReadFrom = input->Path();
     request.Outputs = options.Outputs;
     request.Order = options.Order;
     TPictureResult result;
@@ -190,8 +119,9 @@ int RunToStandardOutput(const TToolOptions& options, const std::string& readFrom
             };
             result = RunPicture(request);
         }
+        input.reset();  // decoded: not left behind if a pipe's reader ends us
         WarnOfLongPal(result, std::cerr);
-        if (result.Succeeded()) SendToStandardOutput(result.Written.front());
+        if (result.Succeeded()) SendToStandardOutput(result.Written.front(), folder.Path());
     } catch (...) {
         result.Failures.push_back({StandardStream, CurrentExceptionMessage()});
     }
@@ -202,17 +132,17 @@ int RunToStandardOutput(const TToolOptions& options, const std::string& readFrom
 int RunWithStandardStreams(const TToolOptions& options) {
     const bool readsInput =
         std::find(options.Pictures.begin(), options.Pictures.end(), StandardStream) != options.Pictures.end();
-    std::optional<TStandardInputCopy> input;
+    std::unique_ptr<TStandardInputCopy> input;
     TToolOptions run = options;
     if (readsInput) {
         try {
-            input.emplace();
+            input = std::make_unique<TStandardInputCopy>();
         } catch (...) {
             std::cerr << "tintwright-palette: " << StandardStream << ": " << CurrentExceptionMessage() << '\n';
             return 1;
         }
         run.StandardInputFile = input->Path();
     }
-    if (run.OutputDirectory == StandardStream) return RunToStandardOutput(run, run.StandardInputFile);
+    if (run.OutputDirectory == StandardStream) return RunToStandardOutput(run, std::move(input));
     return RunPictures(run);
 }

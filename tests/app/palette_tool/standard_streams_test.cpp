@@ -110,6 +110,10 @@ TEST_F(PaletteTool, DashPictureIsStandardInputToldByItsContent) {
         EXPECT_EQ(run.Err, "tintwright-palette: -: Error: Unsupported format.\n") << input;
     }
     EXPECT_TRUE(temporary.Empty()) << "nothing of the stream is left behind";
+    // Nor when the reader of the pipe goes before the palette is through.
+    Run("-f csv -o - - <" + Sunset() + " | head -c 10");
+    EXPECT_EQ(Read(FFolder / "stdout.txt"), "index,hex,");
+    EXPECT_TRUE(temporary.Empty()) << "after a closed pipe";
 }
 
 TEST_F(PaletteTool, ParentsMakesTheOutputFolderAsMkdirDoes) {
