@@ -16,6 +16,8 @@ std::string FileNameOf(const std::string& path) {
 }
 
 std::string StemOf(const std::string& path) {
+    // "-" is standard input, not a file of that name.
+    if (path == "-") return "standard-input";
     const std::string name = FileNameOf(path);
     const size_t dot = name.find_last_of('.');
     // A leading dot starts a hidden name, not an extension.

@@ -13,7 +13,8 @@ std::vector<std::string> PictureFolders(const std::vector<std::string>& pictures
 // directory joined with a name: "name" when directory is empty.
 std::string PathInFolder(const std::string& directory, const std::string& name);
 
-// The file name without its folders, and that without its extension.
+// The file name without its folders, and that without its extension
+// ("standard-input" for "-").
 std::string FileNameOf(const std::string& path);
 std::string StemOf(const std::string& path);
 
