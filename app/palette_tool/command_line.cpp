@@ -122,8 +122,11 @@ TToolOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             options.Problem = "unknown option '" + argument + "'";
         }
     }
-    if (options.Problem.empty() && !options.Help && !options.Version && options.Pictures.empty())
-        options.Problem = "no picture given";
-    if (options.Problem.empty()) options.Problem = StandardStreamProblem(options);
+    if (options.Problem.empty() && !options.Help && !options.Version) {
+        if (options.Pictures.empty())
+            options.Problem = "no picture given";
+        else
+            options.Problem = StandardStreamProblem(options);
+    }
     return options;
 }
