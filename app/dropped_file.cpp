@@ -12,3 +12,9 @@ std::optional<std::string> SingleLocalFile(const QMimeData* data) {
     if (path.isEmpty() || QFileInfo(path).isDir()) return std::nullopt;
     return path.toStdString();
 }
+
+Qt::DropAction ViewerDropAction(Qt::DropActions possible) {
+    if (possible.testFlag(Qt::CopyAction)) return Qt::CopyAction;
+    if (possible.testFlag(Qt::LinkAction)) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}

@@ -5,7 +5,14 @@
 #include <optional>
 #include <string>
 
+#include <Qt>
+
 class QMimeData;
 
 // The path of the one local file that `data` carries; nothing otherwise.
 std::optional<std::string> SingleLocalFile(const QMimeData* data);
+
+// How the window takes a drop the source offers `possible` ways: a copy, or
+// else a link; never a move, which would let the source delete the user's
+// picture once it has been dropped. IgnoreAction when neither is offered.
+Qt::DropAction ViewerDropAction(Qt::DropActions possible);

@@ -36,9 +36,15 @@ int Answer(const TStartOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --version and --help answer without a display, so before Qt starts.
-    const TStartOptions early = ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (early.Kind == TStartOptions::TKind::Version || early.Kind == TStartOptions::TKind::Help) return Answer(early);
+    // A command line that asks for no window (--version, --help, a wrong
+    // one) is answered without a display, so before Qt starts; the hidden
+    // modes' own lines are left to their parser.
+    const std::vector<std::string> own = WithoutToolkitOptions(std::vector<std::string>(argv + 1, argv + argc));
+    QStringList hiddenModeLine{QString()};
+    for (const std::string& argument : own) hiddenModeLine.append(QString::fromStdString(argument));
+    const TStartOptions early = ParseStartOptions(own);
+    if (early.Kind != TStartOptions::TKind::Window && ParseHiddenMode(hiddenModeLine).Kind == THiddenMode::TKind::None)
+        return Answer(early);
 
     // The window's work keeps at most one thread per core busy.
     TThreadBudget threads(TThreadBudget::MachineThreads());

@@ -27,27 +27,31 @@ void TTintwright::OpenLater(const std::string& fileName) {
     });
 }
 
-void TTintwright::dragEnterEvent(QDragEnterEvent* event) {
-    if (SingleLocalFile(event->mimeData()))
-        event->acceptProposedAction();
-    else
+namespace {
+
+// Takes the drop of one local file as a copy or a link, whatever the source
+// proposed; the file, or nothing when the drop is refused.
+std::optional<std::string> TakeAsViewer(QDropEvent* event) {
+    const std::optional<std::string> file = SingleLocalFile(event->mimeData());
+    const Qt::DropAction action = ViewerDropAction(event->possibleActions());
+    if (!file || action == Qt::IgnoreAction) {
         event->ignore();
+        return std::nullopt;
+    }
+    event->setDropAction(action);
+    event->accept();
+    return file;
 }
 
-void TTintwright::dragMoveEvent(QDragMoveEvent* event) {
-    if (SingleLocalFile(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+}  // namespace
+
+void TTintwright::dragEnterEvent(QDragEnterEvent* event) { TakeAsViewer(event); }
+
+void TTintwright::dragMoveEvent(QDragMoveEvent* event) { TakeAsViewer(event); }
 
 void TTintwright::dropEvent(QDropEvent* event) {
-    const std::optional<std::string> file = SingleLocalFile(event->mimeData());
-    if (!file) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    const std::optional<std::string> file = TakeAsViewer(event);
+    if (!file) return;
     // Loaded after the drop has ended, so that the program the file came
     // from is not kept waiting while a message box is open.
     OpenLater(*file);

@@ -1,5 +1,8 @@
 #include "app/start_options.h"
 
+#include <algorithm>
+#include <string_view>
+
 const char* const WindowUsageText =
     "Usage: tintwright [PICTURE]\n"
     "\n"
@@ -40,4 +43,48 @@ TStartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
         options.Picture = pictures.front();
     }
     return options;
+}
+
+namespace {
+
+// The toolkit's documented options. Taking out one it would not take only
+// leaves the line to the check after it has started.
+constexpr std::string_view ToolkitOptionsWithValue[] = {
+    "platform",   "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry", "qwindowicon",
+    "icon",       "qwindowtitle",       "title",         "session", "display",         "name",     "style",
+    "stylesheet", "qmljsdebugger",
+};
+constexpr std::string_view ToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+// "-name" or "--name" without its dashes; empty for anything else.
+std::string_view OptionName(std::string_view argument) {
+    if (argument.size() < 2 || argument[0] != '-' || argument == "--") return {};
+    argument.remove_prefix(argument[1] == '-' ? 2 : 1);
+    return argument;
+}
+
+bool Listed(std::string_view name, const auto& list) {
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
+}  // namespace
+
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments) {
+    std::vector<std::string> own;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view name = OptionName(arguments[i]);
+        if (arguments[i] == "--") {
+            own.insert(own.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+            break;
+        }
+        const size_t equals = name.find('=');
+        if (equals != std::string_view::npos && Listed(name.substr(0, equals), ToolkitOptionsWithValue)) continue;
+        if (Listed(name, ToolkitFlags)) continue;
+        if (Listed(name, ToolkitOptionsWithValue)) {
+            ++i;  // and its value
+            continue;
+        }
+        own.push_back(arguments[i]);
+    }
+    return own;
 }

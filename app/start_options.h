@@ -18,4 +18,11 @@ struct TStartOptions {
 // `arguments` without the program's own name.
 TStartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
+// `arguments` without the options the toolkit takes for itself (-platform
+// NAME, -style=NAME, -reverse and the like, with one dash or two), as it
+// would leave them: what the program's own options are checked on before
+// the toolkit starts, so that a wrong command line is answered without a
+// display.
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments);
+
 extern const char* const WindowUsageText;

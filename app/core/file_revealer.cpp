@@ -60,7 +60,10 @@ void TDesktopFileRevealer::Reveal(const std::string& absolutePath) {
     std::vector<TCommand> commands = {
         {"gdbus", "call", "--session", "--dest", "org.freedesktop.FileManager1", "--object-path",
          "/org/freedesktop/FileManager1", "--method", "org.freedesktop.FileManager1.ShowItems", "['" + uri + "']", ""},
-        {"dbus-send", "--session", "--dest=org.freedesktop.FileManager1", "--type=method_call",
+        // Without --print-reply dbus-send only sends the call and succeeds
+        // even when no file manager is on the bus to answer it; waiting for
+        // the reply makes that a failure, so that the folder is opened.
+        {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.FileManager1", "--type=method_call",
          "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"},
         {"xdg-open", folder},
     };

@@ -14,7 +14,7 @@ public:
 
 // Asks the file manager over the session bus (the freedesktop FileManager1
 // interface, through gdbus or dbus-send) to show the file selected, and when
-// neither succeeds opens its folder with xdg-open. The helpers run in a
+// neither gets an answer from one opens its folder with xdg-open. The helpers run in a
 // detached process; the caller does not wait for them.
 class TDesktopFileRevealer : public IFileRevealer {
 public:

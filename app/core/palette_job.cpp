@@ -78,7 +78,8 @@ const TBitmap32& TPaletteJob::Load() {
     if (FRequest.Pixels) return *FRequest.Pixels;
     FTarget.Hold(FRequest.Picture);
     FLoaded = std::make_unique<TBitmap32>();
-    if (LoadSourcePixels(FRequest.Picture, *FLoaded, FRequest.OnPhase) == TLoadOutcome::EmptyPicture)
+    const std::string& file = FRequest.ReadFrom.empty() ? FRequest.Picture : FRequest.ReadFrom;
+    if (LoadSourcePixels(file, *FLoaded, FRequest.OnPhase) == TLoadOutcome::EmptyPicture)
         throw TPlainFailure{EmptyPictureMessage};
     return *FLoaded;
 }

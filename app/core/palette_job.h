@@ -19,6 +19,7 @@
 
 struct TPaletteRequest {
     std::string Picture;                           // the file read, unless Pixels is given
+    std::string ReadFrom;                          // the file decoded in place of Picture; empty: Picture
     const TBitmap32* Pixels = nullptr;             // a picture already loaded (the window's)
     std::unique_ptr<TBitmap32>* Sample = nullptr;  // where the sample is kept; null: dropped
     std::string Folder;                            // where the files go; empty: the current directory

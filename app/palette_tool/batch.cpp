@@ -17,6 +17,7 @@
 #include "app/palette_tool/progress.h"
 #include "app/palette_tool/report.h"
 #include "pictures/formats/picture_formats.h"
+#include "app/palette_tool/standard_streams.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr uint64_t BytesPerPixel = 20;
 TPaletteRequest RequestFor(const TToolOptions& options, const std::string& picture, const std::string& folder) {
     TPaletteRequest request;
     request.Picture = picture;
+    if (picture == StandardStream) request.ReadFrom = options.StandardInputFile;
     request.Folder = folder;
     request.Outputs = options.Outputs;
     request.Order = options.Order;
@@ -34,15 +36,18 @@ TPaletteRequest RequestFor(const TToolOptions& options, const std::string& pictu
 }
 
 // A missing output folder would otherwise surface only as the first file's
-// "Invalid filename".
-bool CheckOutputDirectory(const std::string& directory) {
+// "Invalid filename". With --parents it is made, as mkdir -p makes it.
+bool CheckOutputDirectory(const std::string& directory, bool parents) {
     if (directory.empty()) return true;
     struct stat status {};
     const int found = ::stat(directory.c_str(), &status);
     if (found == 0 && S_ISDIR(status.st_mode)) return true;
     const bool missing = found != 0 && (errno == ENOENT || errno == ENOTDIR);
-    std::cerr << "tintwright-palette: " << directory << ": " << (missing ? "No such output folder." : "Not a folder.")
-              << '\n';
+    const std::string problem = !missing  ? "Not a folder."
+                                : parents ? MakeFolders(directory)
+                                          : "No such output folder (--parents makes it).";
+    if (problem.empty()) return true;
+    std::cerr << "tintwright-palette: " << directory << ": " << problem << '\n';
     return false;
 }
 
@@ -66,6 +71,7 @@ int RunOne(const TToolOptions& options) {
         PrintWritten(result, std::cout);
         PrintFailures(result, std::cerr);
     }
+    WarnOfLongPal(result, std::cerr);
     return result.Succeeded() ? 0 : 1;
 }
 
@@ -108,7 +114,7 @@ private:
     void Work() noexcept {
         for (size_t i = FNext++; i < FOptions.Pictures.size(); i = FNext++) {
             const std::string& picture = FOptions.Pictures[i];
-            const auto size = ProbePictureHeader(picture);
+            const auto size = ProbePictureHeader(picture == StandardStream ? FOptions.StandardInputFile : picture);
             // Unknown: the picture runs alone.
             const uint64_t estimate =
                 size ? uint64_t(size->Width) * uint64_t(size->Height) * BytesPerPixel : FBudget.Total();
@@ -122,6 +128,7 @@ private:
     void Report(const TPaletteResult& result) {
         std::lock_guard lock(FOutput);
         if (result.Succeeded()) ++FSucceeded;
+        WarnOfLongPal(result, std::cerr);
         if (FOptions.JsonSummary) {
             std::cout << JsonSummaryLine(result) << std::flush;
             return;
@@ -143,7 +150,7 @@ private:
 }  // namespace
 
 int RunPictures(const TToolOptions& options, TThreadBudget& threads) {
-    if (!CheckOutputDirectory(options.OutputDirectory)) return 1;
+    if (!CheckOutputDirectory(options.OutputDirectory, options.Parents)) return 1;
     if (options.Pictures.size() == 1) {
         const TBudgetScope scope(threads);
         return RunOne(options);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "app/palette_tool/standard_streams.h"
+
 namespace {
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
@@ -64,6 +66,8 @@ bool ApplyFlag(const std::string& argument, TToolOptions& options) {
         options.Version = true;
     else if (argument == "--json-summary")
         options.JsonSummary = true;
+    else if (argument == "-p" || argument == "--parents")
+        options.Parents = true;
     else
         return false;
     return true;
@@ -105,7 +109,11 @@ TToolOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             options.Problem = "unknown option '" + argument + "'";
         }
     }
-    if (options.Problem.empty() && !options.Help && !options.Version && options.Pictures.empty())
-        options.Problem = "no picture given";
+    if (options.Problem.empty() && !options.Help && !options.Version) {
+        if (options.Pictures.empty())
+            options.Problem = "no picture given";
+        else
+            options.Problem = StandardStreamProblem(options);
+    }
     return options;
 }

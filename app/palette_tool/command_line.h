@@ -1,7 +1,7 @@
 #pragma once
 // The palette tool's command line:
-//   tintwright-palette [--output-dir DIR] [--format LIST] [--sort ORDER]
-//                      [--jobs N] [--json-summary] PICTURE...
+//   tintwright-palette [--output-dir DIR] [--parents] [--format LIST]
+//                      [--sort ORDER] [--jobs N] [--json-summary] PICTURE...
 
 #include <string>
 #include <vector>
@@ -12,13 +12,16 @@
 struct TToolOptions {
     bool Help = false;
     bool Version = false;
-    std::string OutputDirectory;  // empty: the current directory
+    std::string OutputDirectory;  // empty: the current directory; "-": standard output
+    bool Parents = false;         // make OutputDirectory and its parents when missing
     std::vector<std::string> Pictures;
     TPaletteWriters Outputs = DefaultPaletteWriters();  // the files written for each picture
     TPaletteOrder Order = TPaletteOrder::Luminosity;
     unsigned Jobs = 0;  // 0: one per core
     bool JsonSummary = false;
     std::string Problem;  // set when the command line is not usable
+    // Where the run copied standard input to, for the picture "-".
+    std::string StandardInputFile;
 };
 
 TToolOptions ParseCommandLine(const std::vector<std::string>& arguments);

@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "app/palette_tool/batch.h"
+#include "app/palette_tool/standard_streams.h"
 #include "app/palette_tool/command_line.h"
 #include "update/version.h"
 
@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
         std::cout << VersionReport("tintwright-palette");
         return 0;
     }
-    return RunPictures(options);
+    return RunWithStandardStreams(options);
 }

@@ -1,8 +1,13 @@
 #include "app/palette_tool/output_folders.h"
 
+#include <filesystem>
 #include <set>
 
+#include "analysis/in_out_error.h"
+
 std::string StemOf(const std::string& path) {
+    // "-" is standard input, not a file of that name.
+    if (path == "-") return "standard-input";
     const std::string name = FileNameOf(path);
     const size_t dot = name.find_last_of('.');
     // A leading dot starts a hidden name, not an extension.
@@ -22,4 +27,11 @@ std::vector<std::string> PictureFolders(const std::vector<std::string>& pictures
         folders.push_back(PathInFolder(directory, name));
     }
     return folders;
+}
+
+std::string MakeFolders(const std::string& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (!error) return "";
+    return WithClosingPeriod(InOutErrorMessage(InOutErrorCode(error.value())));
 }

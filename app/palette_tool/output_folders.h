@@ -12,5 +12,10 @@
 // directory).
 std::vector<std::string> PictureFolders(const std::vector<std::string>& pictures, const std::string& directory);
 
-// The file name without its folders and without its extension.
+// The file name without its folders and without its extension
+// ("standard-input" for "-").
 std::string StemOf(const std::string& path);
+
+// Makes directory and those of its parents that are missing, as mkdir -p
+// does; empty on success, else the message of the system's error.
+std::string MakeFolders(const std::string& directory);

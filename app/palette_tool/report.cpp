@@ -1,5 +1,7 @@
 #include "app/palette_tool/report.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ostream>
 
@@ -14,6 +16,18 @@ void PrintFailures(const TPaletteResult& result, std::ostream& err) {
 void PrintWritten(const TPaletteResult& result, std::ostream& out) {
     for (const std::string& path : result.Written) out << path << '\n';
     out.flush();
+}
+
+void WarnOfLongPal(const TPaletteResult& result, std::ostream& err) {
+    static std::atomic<bool> warned{false};
+    if (result.Distinct <= PalColorsMostReadersTake) return;
+    const bool wrotePal = std::any_of(result.Written.begin(), result.Written.end(), [](const std::string& path) {
+        return path.ends_with("/Palette.pal") || path == "Palette.pal";
+    });
+    if (!wrotePal || warned.exchange(true)) return;
+    err << "tintwright-palette: warning: Palette.pal holds " << result.Distinct
+        << " colours; many programs read at most " << PalColorsMostReadersTake << " from a JASC-PAL file.\n";
+    err.flush();
 }
 
 std::string JsonSummaryLine(const TPaletteResult& result) {

@@ -14,6 +14,12 @@ void PrintFailures(const TPaletteResult& result, std::ostream& err);
 // The written paths, one a line.
 void PrintWritten(const TPaletteResult& result, std::ostream& out);
 
+// Many programs that read JASC-PAL files refuse more than 256 colours: a
+// warning on err the first time in the process that a result wrote such a
+// Palette.pal. The file is written all the same.
+void WarnOfLongPal(const TPaletteResult& result, std::ostream& err);
+inline constexpr int64_t PalColorsMostReadersTake = 256;
+
 // One line of JSON, newline included: file, width, height, distinct, written,
 // seconds, and for a failure error and path.
 std::string JsonSummaryLine(const TPaletteResult& result);

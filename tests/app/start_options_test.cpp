@@ -30,3 +30,17 @@ TEST(StartOptions, OnePictureOptionsAndWrongLines) {
         EXPECT_EQ(options.Problem.empty(), row.Kind != K::Problem) << line;
     }
 }
+
+TEST(StartOptions, ToolkitOptionsAreLeftToTheToolkit) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::vector<std::string> Own;
+    } cases[] = {
+        {{"-platform", "offscreen", "--bogus"}, {"--bogus"}},
+        {{"--style=fusion", "-reverse", "photo.png"}, {"photo.png"}},
+        {{"--platform", "xcb", "-qwindowtitle", "T", "--version"}, {"--version"}},
+        {{"--", "-platform", "x"}, {"--", "-platform", "x"}},  // pictures, not options
+        {{"-platformx", "--styles"}, {"-platformx", "--styles"}},
+    };
+    for (const auto& row : cases) EXPECT_EQ(WithoutToolkitOptions(row.Arguments), row.Own) << row.Arguments.front();
+}

@@ -37,17 +37,39 @@ std::string Normal(const std::string& path) { return std::filesystem::path(path)
 
 QUrl Local(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
 
-// Drags `data` over the window and drops it; whether the cursor allowed the
-// drop while dragging, and whether the drop was taken.
-std::pair<bool, bool> DragAndDrop(TTintwright& window, const QMimeData& data) {
+// A drag event from a source that offers copy, move and link and proposes a
+// move, as a file manager does for a plain drag.
+template <class TEvent>
+class TFromFileManager : public TEvent {
+public:
+    TFromFileManager(QPoint position, const QMimeData& data)
+        : TEvent(position, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier) {
+        this->m_defaultAction = Qt::MoveAction;
+    }
+};
+
+struct TDragOutcome {
+    bool AllowedWhileDragging = false;
+    bool Taken = false;
+    Qt::DropAction Action = Qt::IgnoreAction;  // what the source is told
+};
+
+// Drags `data` over the window and drops it.
+TDragOutcome DragAndDrop(TTintwright& window, const QMimeData& data) {
     const QPoint centre = window.rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    TFromFileManager<QDragEnterEvent> enter(centre, data);
     QApplication::sendEvent(&window, &enter);
-    QDragMoveEvent move(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    TFromFileManager<QDragMoveEvent> move(centre, data);
     QApplication::sendEvent(&window, &move);
-    QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    TFromFileManager<QDropEvent> drop(centre, data);
     QApplication::sendEvent(&window, &drop);
-    return {enter.isAccepted() && move.isAccepted(), drop.isAccepted()};
+    TDragOutcome outcome;
+    outcome.AllowedWhileDragging = enter.isAccepted() && move.isAccepted();
+    outcome.Taken = drop.isAccepted();
+    outcome.Action = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    EXPECT_NE(enter.dropAction(), Qt::MoveAction);
+    EXPECT_NE(move.dropAction(), Qt::MoveAction);
+    return outcome;
 }
 
 std::string FileText(const std::filesystem::path& path) {
@@ -109,7 +131,10 @@ TEST_F(WindowTest, PictureNamedAtStartLoadsOnceShownAsIfChosen) {
     EXPECT_EQ(window->PanelColorCount->Caption(), "Distinct Colors: 2");
     // The dialog then starts with it, as after a choice there.
     Load(*window, std::nullopt);
-    EXPECT_EQ(FDialogs->OpenFileStarts().back(), Normal(TestPicture("bmpsuite/g/pal1.bmp")));
+    // Compared as real paths: the pictures may be reached through a link,
+    // which the program resolves.
+    EXPECT_EQ(std::filesystem::canonical(FDialogs->OpenFileStarts().back()),
+              std::filesystem::canonical(TestPicture("bmpsuite/g/pal1.bmp")));
 
     // A failure says what the dialog's road says for the same file.
     const std::string missing = Normal(TestPicture("no-such-picture.png"));
@@ -122,7 +147,7 @@ TEST_F(WindowTest, PictureNamedAtStartLoadsOnceShownAsIfChosen) {
     EXPECT_EQ(FDialogs->Errors(), throughDialog);
 }
 
-TEST_F(WindowTest, OneDroppedLocalFileLoadsAndAnythingElseIsRefused) {
+TEST_F(WindowTest, OneDroppedLocalFileLoadsAsACopyAndAnythingElseIsRefused) {
     auto window = MakeWindow();
     const auto two = Files({Local(TestPicture("bmpsuite/g/pal1.bmp")), Local(TestPicture("bmpsuite/g/pal4.bmp"))});
     const auto remote = Files({QUrl("http://127.0.0.1/pal1.bmp")});
@@ -130,14 +155,20 @@ TEST_F(WindowTest, OneDroppedLocalFileLoadsAndAnythingElseIsRefused) {
     auto text = std::make_unique<QMimeData>();
     text->setText("pal1.bmp");
     for (const QMimeData* refused : std::vector<const QMimeData*>{two.get(), remote.get(), folder.get(), text.get()}) {
-        EXPECT_EQ(DragAndDrop(*window, *refused), std::make_pair(false, false)) << refused->text().toStdString();
+        const TDragOutcome outcome = DragAndDrop(*window, *refused);
+        EXPECT_FALSE(outcome.AllowedWhileDragging || outcome.Taken) << refused->text().toStdString();
         QApplication::processEvents();
     }
     EXPECT_EQ(window->PanelColorCount->Caption(), "Unique Colors");
     EXPECT_TRUE(FDialogs->Shown().empty());
 
     const auto one = Files({Local(TestPicture("bmpsuite/g/pal1.bmp"))});
-    EXPECT_EQ(DragAndDrop(*window, *one), std::make_pair(true, true));
+    // Taken as a copy, never as the move the source proposed: a source that
+    // honours a move deletes the user's picture after the drop.
+    const TDragOutcome outcome = DragAndDrop(*window, *one);
+    EXPECT_TRUE(outcome.AllowedWhileDragging);
+    EXPECT_TRUE(outcome.Taken);
+    EXPECT_EQ(outcome.Action, Qt::CopyAction);
     QApplication::processEvents();
     EXPECT_EQ(window->PanelColorCount->Caption(), "Distinct Colors: 2");
     EXPECT_TRUE(FDialogs->Shown().empty());
@@ -154,7 +185,11 @@ TEST_F(WindowTest, OpenDialogStartsInTheLastFolderOfTheRunBefore) {
     // Kept on disk in the settings folder, not only in this process.
     const std::string stored =
         FileText(std::filesystem::path(TQtTestEnvironment::SettingsFolder()) / "tintwright" / "tintwright.conf");
-    EXPECT_NE(stored.find(std::filesystem::canonical(folder).string()), std::string::npos) << stored;
+    const size_t key = stored.find("\nFolder=");
+    ASSERT_NE(key, std::string::npos) << stored;
+    const std::string storedFolder = stored.substr(key + 8, stored.find('\n', key + 1) - key - 8);
+    // Compared as real paths: the pictures may be reached through a link.
+    EXPECT_EQ(std::filesystem::canonical(storedFolder), std::filesystem::canonical(folder)) << stored;
 
     auto second = MakeWindow();
     Load(*second, std::nullopt);

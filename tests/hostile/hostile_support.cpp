@@ -77,10 +77,14 @@ TByteString ReadTestImage(const std::string& relativePath) {
 }
 
 TByteString PngChunk(const char* type, const TByteString& data) {
+    // Sized once: GCC 12 at -O3 misjudges the bounds of a range appended to
+    // a vector that has just grown from empty, and warns.
     TByteString chunk;
+    chunk.reserve(12 + data.size());
     PutBE32(chunk, uint32_t(data.size()));
-    chunk.insert(chunk.end(), type, type + 4);
-    chunk.insert(chunk.end(), data.begin(), data.end());
+    for (int i = 0; i < 4; ++i) chunk.push_back(uint8_t(type[i]));
+    chunk.resize(chunk.size() + data.size());
+    std::copy(data.begin(), data.end(), chunk.end() - long(data.size()));
     const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
     PutBE32(chunk, uint32_t(crc));
     return chunk;

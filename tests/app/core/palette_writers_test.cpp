@@ -116,7 +116,7 @@ void CheckAllFormats(const std::string& folderNote, const TPixelData& colors, co
         EXPECT_EQ(row[6].find('.'), row[6].size() - 3);
         EXPECT_EQ(std::stoull(row[7]), counts.Of(color));
         const TJson& entry = entries[i];
-        EXPECT_EQ(entry["hex"].Text(), "#" + row[1].substr(1));
+        EXPECT_EQ(entry["hex"].Text(), row[1]);
         EXPECT_EQ(entry["a"].Number(), AlphaComponent(color));
         EXPECT_EQ(entry["r"].Number(), RedComponent(color));
         EXPECT_EQ(entry["count"].Number(), double(counts.Of(color)));

@@ -106,7 +106,8 @@ TEST_F(PaletteTool, TooManyColoursForAcoFailsThatFormatOnly) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err,
               "tintwright-palette: out/Palette.aco: An aco file holds at most 65,535 colours; this palette has "
-              "70,000.\n");
+              "70,000.\ntintwright-palette: warning: Palette.pal holds 70000 colours; many programs read at most 256 "
+              "from a JASC-PAL file.\n");
     EXPECT_EQ(FilesIn(FFolder / "out"), (std::set<std::string>{"Palette.pal"}));
     EXPECT_EQ(swatch_readers::ReadPal(Read(FFolder / "out/Palette.pal")).size(), 70000u);
 }

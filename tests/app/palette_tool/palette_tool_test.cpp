@@ -50,7 +50,7 @@ TEST_F(PaletteTool, BadInputGivesTheMessageAndStatusOne) {
         {"empty.bmp", "empty.bmp: Error: Empty or unrecognized image"},
         // Said before anything is decoded, rather than as the first file's
         // "Invalid filename".
-        {"--output-dir nowhere " + sunset, "nowhere: No such output folder."},
+        {"--output-dir nowhere " + sunset, "nowhere: No such output folder (--parents makes it)."},
         {"--output-dir short.bmp " + sunset, "short.bmp: Not a folder."},
     };
     for (const auto& c : cases) {

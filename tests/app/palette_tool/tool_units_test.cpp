@@ -17,6 +17,7 @@ TEST(OutputFolders, NamesWithoutExtensionNumberedOnClashes) {
               (std::vector<std::string>{"out/x", "out/x-2", "out/x-2-2", "out/y.tar", "out/.hidden", "out/picture",
                                         "out/z"}));
     EXPECT_EQ(PictureFolders({"x.png", "x.png"}, ""), (std::vector<std::string>{"x", "x-2"}));
+    EXPECT_EQ(PictureFolders({"-", "dir/-"}, ""), (std::vector<std::string>{"standard-input", "-"}));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Builds small PNG files byte by byte for the tests. CRCs and compression
 // come from zlib, independently of the reader's own CRC.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,12 +16,16 @@ inline void PutBigEndian32(TBytes& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
 }
 
-// One chunk: length, name, data, CRC over name and data.
+// One chunk: length, name, data, CRC over name and data. Copied into a
+// vector sized once: GCC 12 at -O3 misjudges the bounds of a range appended
+// to a vector that has just grown from empty, and warns.
 inline TBytes Chunk(const std::string& name, const TBytes& data) {
     TBytes out;
+    out.reserve(12 + data.size());
     PutBigEndian32(out, uint32_t(data.size()));
-    out.insert(out.end(), name.begin(), name.end());
-    out.insert(out.end(), data.begin(), data.end());
+    for (const char letter : name) out.push_back(uint8_t(letter));
+    out.resize(out.size() + data.size());
+    std::copy(data.begin(), data.end(), out.end() - long(data.size()));
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(name.data()), 4);
     // (zlib answers a null buffer with its initial value, so skip empty data.)
     if (!data.empty()) crc = crc32(crc, data.data(), uInt(data.size()));
@@ -79,10 +84,13 @@ inline std::string SuiteFile(const std::string& name) { return std::string(TW_TE
 
 // Filtered rows with filter byte 0 before each of `rows`.
 inline TBytes Unfiltered(std::initializer_list<TBytes> rows) {
-    TBytes raw;
+    size_t size = 0;
+    for (const TBytes& row : rows) size += 1 + row.size();
+    TBytes raw(size);  // sized once, as in Chunk
+    auto at = raw.begin();
     for (const TBytes& row : rows) {
-        raw.push_back(0);
-        raw.insert(raw.end(), row.begin(), row.end());
+        *at++ = 0;
+        at = std::copy(row.begin(), row.end(), at);
     }
     return raw;
 }
