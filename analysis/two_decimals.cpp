@@ -1,17 +1,45 @@
 #include "analysis/two_decimals.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// "00" to "99": the text of three million palette lines is mostly numbers
+// below a thousand, which a pair at a time writes in one or two steps.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+size_t DecimalLength(uint64_t number) {
+    size_t length = 1;
+    for (; number >= 10000; number /= 10000) length += 4;
+    if (number >= 100) {
+        number /= 100;
+        length += 2;
+    }
+    return length + (number >= 10 ? 1 : 0);
+}
+
+}  // namespace
+
 size_t AppendDecimalDigits(uint64_t number, char* out) {
-    char digits[20];
-    size_t length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    for (size_t i = 0; i < length; ++i) out[i] = digits[length - 1 - i];
+    const size_t length = DecimalLength(number);
+    char* end = out + length;
+    for (; number >= 100; number /= 100) {
+        const size_t pair = size_t(number % 100) * 2;
+        *--end = DigitPairs[pair + 1];
+        *--end = DigitPairs[pair];
+    }
+    if (number >= 10) {
+        *--end = DigitPairs[number * 2 + 1];
+        *--end = DigitPairs[number * 2];
+    } else {
+        *--end = static_cast<char>('0' + number);
+    }
     return length;
 }
 
@@ -39,10 +67,11 @@ constexpr uint64_t PowerOfTen(int exponent) {
 // round up  <=>  r × 10^(16 - L) >= 2^(q - 1) × (10^(16 - L) - 1),
 // where the value has L digits before the point (L <= 0 below 1).
 size_t FormatExactly(float value, std::string_view separator, char* out) {
-    int exponent = 0;
-    const float fraction = std::frexp(value, &exponent);
-    const uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 24));
-    const int shift = 24 - exponent;  // value = mantissa / 2^shift
+    // Such a value is a normal float: its 24-bit significand and its exponent
+    // come straight from its bits.
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const uint64_t mantissa = (bits & 0x7FFFFFu) | 0x800000u;
+    const int shift = 150 - static_cast<int>(bits >> 23);  // value = mantissa / 2^shift
     if (shift <= 0) return AppendHundredths((mantissa << -shift) * 100, separator, out);
 
     const uint64_t scaled = mantissa * 100;

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,5 +88,19 @@ TEST(TwoDecimals, EveryLuminosityMatchesTheReference) {
     // And a spread of other floats between 0.001 and 2^24.
     for (float value = 0.001f; value < 16777216.0f; value *= 1.0001f) {
         ASSERT_EQ(FormatTwoDecimals(value), Reference(value)) << value;
+    }
+}
+
+// Every length from 1 to 20 digits, at both of its ends and in between.
+TEST(TwoDecimals, DecimalDigitsOfEveryLength) {
+    std::vector<uint64_t> numbers = {0, 5, UINT64_MAX, UINT64_MAX - 1, 10000000000000000000u - 1};
+    for (uint64_t power = 1; power <= UINT64_MAX / 10; power *= 10)
+        for (uint64_t number : {power * 10 - 1, power * 10, power * 10 + 1, power * 4 + 7, power * 9 + power / 2})
+            numbers.push_back(number);
+    for (uint64_t number = 0; number < 100000; number += 7) numbers.push_back(number);
+    for (uint64_t number : numbers) {
+        char text[20];
+        const std::string expected = std::to_string(number);
+        EXPECT_EQ(std::string(text, AppendDecimalDigits(number, text)), expected);
     }
 }
