@@ -41,7 +41,8 @@ std::string SingleTextFile(const TPaletteWriters& outputs, std::string& binary) 
 // A pair of files counts as the two formats it was chosen as.
 size_t FormatCount(const TPaletteWriters& outputs) {
     size_t count = 0;
-    for (const TPaletteWriter* row : outputs) count += std::string_view(row->Name).find(',') != std::string_view::npos ? 2 : 1;
+    for (const TPaletteWriter* row : outputs)
+        count += std::string_view(row->Name).find(',') != std::string_view::npos ? 2 : 1;
     return count;
 }
 
@@ -126,7 +127,7 @@ int RunToStandardOutput(const TToolOptions& options, std::unique_ptr<TStandardIn
         WarnOfLongPal(result, std::cerr);
         if (result.Succeeded()) SendToStandardOutput(result.Written.front(), folder.Path());
     } catch (...) {
-        result.Failures.push_back({StandardStream, CurrentExceptionMessage()});
+        result.Failures.push_back({StandardStream, CurrentExceptionMessage(), std::current_exception()});
     }
     PrintFailures(result, std::cerr);
     return result.Succeeded() ? 0 : 1;

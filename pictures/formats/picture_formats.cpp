@@ -31,10 +31,20 @@ std::unique_ptr<TGraphic> MakeWICImage() {
 
 const std::vector<TPictureFormat>& PictureFormats() {
     static const std::vector<TPictureFormat> formats = {
-        {"JPEG", {".jpg", ".jpeg"}, {"image/jpeg"}, IsJpegSignature, ProbeJpegHeader, Make<TJPEGImage>,
-         OpenJpegDirect, ReduceJpegForDisplay},
+        {"JPEG",
+         {".jpg", ".jpeg"},
+         {"image/jpeg"},
+         IsJpegSignature,
+         ProbeJpegHeader,
+         Make<TJPEGImage>,
+         OpenJpegDirect,
+         ReduceJpegForDisplay},
         {"PNG", {".png"}, {"image/png"}, IsPngSignature, ProbePngHeader, Make<TPngImage>, OpenPngDirect},
-        {"BMP", {".bmp"}, {"image/bmp", "image/x-bmp", "image/x-ms-bmp"}, IsBmpSignature, ProbeBmpHeader,
+        {"BMP",
+         {".bmp"},
+         {"image/bmp", "image/x-bmp", "image/x-ms-bmp"},
+         IsBmpSignature,
+         ProbeBmpHeader,
          Make<TBitmap>},
         {"GIF", {".gif"}, {"image/gif"}, IsGifSignature, ProbeGifHeader, Make<TGIFImage>},
         {"TIFF", {".tif", ".tiff"}, {"image/tiff"}, IsTiffSignature, ProbeTiffHeader, MakeWICImage},

@@ -18,12 +18,12 @@
 #include "pictures/graphic.h"
 
 struct TPictureFormat {
-    const char* Name;                      // "PNG", also the fuzzing road's name in lower case
-    std::vector<const char*> Extensions;   // lower case, with the dot
-    std::vector<const char*> MimeTypes;    // as the desktop entry lists them
-    bool (*Sniff)(std::span<const uint8_t> head);  // at least SniffBytes bytes when the file has them
+    const char* Name;                                         // "PNG", also the fuzzing road's name in lower case
+    std::vector<const char*> Extensions;                      // lower case, with the dot
+    std::vector<const char*> MimeTypes;                       // as the desktop entry lists them
+    bool (*Sniff)(std::span<const uint8_t> head);             // at least SniffBytes bytes when the file has them
     std::optional<TPictureHeader> (*Probe)(TStream& stream);  // from the stream's position
-    std::unique_ptr<TGraphic> (*Create)();  // a new, empty picture of the format's class
+    std::unique_ptr<TGraphic> (*Create)();                    // a new, empty picture of the format's class
     // The shortcut to 32-bit pixels; null where the format has none.
     std::unique_ptr<TDirectDecoder> (*OpenDirect)(TStream& stream) = nullptr;
     // Asks a loaded picture to decode no larger than needed to show it at

@@ -3,7 +3,8 @@
 #include <cstring>
 
 bool IsGifSignature(std::span<const uint8_t> head) {
-    return head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0);
+    return head.size() >= 6 &&
+           (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0);
 }
 
 std::optional<TPictureHeader> ProbeGifHeader(TStream& stream) {

@@ -80,6 +80,7 @@ int JpegScaleShiftFor(int width, int height, int fittedWidth, int fittedHeight) 
 void ReduceJpegForDisplay(TGraphic& picture, int fittedWidth, int fittedHeight) {
     auto* jpeg = dynamic_cast<TJPEGImage*>(&picture);
     if (jpeg == nullptr) return;
-    jpeg->SetScale(static_cast<TJPEGScale>(JpegScaleShiftFor(jpeg->Width(), jpeg->Height(), fittedWidth, fittedHeight)));
+    jpeg->SetScale(
+        static_cast<TJPEGScale>(JpegScaleShiftFor(jpeg->Width(), jpeg->Height(), fittedWidth, fittedHeight)));
     jpeg->SetPerformance(jpBestSpeed);
 }

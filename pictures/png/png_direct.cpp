@@ -104,9 +104,9 @@ std::unique_ptr<TDirectDecoder> OpenPngDirect(TStream& stream) {
     const int64_t start = stream.Position();
     const std::optional<TPngHeaderFields> header = ReadHeaderFields(stream);
     const bool taken = header && header->ColorType == ctRGB && (header->BitDepth == 8 || header->BitDepth == 16) &&
-                       header->Width >= 1 && header->Width <= 65535 && header->Height >= 1 &&
-                       header->Height <= 65535 && header->Compression == 0 && header->Interlace <= 1 &&
-                       PlanesWithinLimit(*header) && OpaqueToTheEnd(stream);
+                       header->Width >= 1 && header->Width <= 65535 && header->Height >= 1 && header->Height <= 65535 &&
+                       header->Compression == 0 && header->Interlace <= 1 && PlanesWithinLimit(*header) &&
+                       OpaqueToTheEnd(stream);
     stream.SetPosition(start);
     if (!taken) return nullptr;
     return std::make_unique<TPngDirectDecoder>(stream, *header);

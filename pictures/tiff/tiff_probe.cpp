@@ -26,7 +26,9 @@ std::optional<TPictureHeader> ProbeTiffHeader(TStream& stream) {
     if (!ReadAt(stream, start, header, 8)) return std::nullopt;
     const bool little = StartsWith(header, "II*\0");
     if (!little && !StartsWith(header, "MM\0*")) return std::nullopt;
-    const auto u16 = [little](const uint8_t* p) { return little ? uint32_t(p[1]) << 8 | p[0] : uint32_t(p[0]) << 8 | p[1]; };
+    const auto u16 = [little](const uint8_t* p) {
+        return little ? uint32_t(p[1]) << 8 | p[0] : uint32_t(p[0]) << 8 | p[1];
+    };
     const auto u32 = [&](const uint8_t* p) { return little ? u16(p + 2) << 16 | u16(p) : u16(p) << 16 | u16(p + 2); };
     const int64_t directory = start + int64_t{u32(header + 4)};
     uint8_t count[2];
