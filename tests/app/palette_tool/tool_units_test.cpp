@@ -24,7 +24,10 @@ namespace {
 
 std::string Names(const TPaletteWriters& writers) {
     std::string names;
-    for (const TPaletteWriter* writer : writers) names += (names.empty() ? "" : " ") + std::string(writer->Name);
+    for (const TPaletteWriter* writer : writers) {
+        if (!names.empty()) names += ' ';
+        names += writer->Name;
+    }
     return names;
 }
 
