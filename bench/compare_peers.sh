@@ -10,7 +10,7 @@
 #   bench/compare_peers.sh BUILD_DIR [PICTURE_FOLDER]
 # The pictures come from analysis/make_pictures.sh; py_palette.py is looked
 # for in ../shared/bench/ beside the repository (PY_PALETTE overrides it).
-# Needs ImageMagick, GNU time, python3-pil and python3-numpy
+# Needs ImageMagick, GNU time, python3-pil, python3-numpy and valgrind
 # (scripts/setup --bench).
 set -euo pipefail
 source "$(dirname "$0")/timing.sh"
@@ -80,6 +80,23 @@ for name in photo.png photo.jpg few.png rgba.png; do
   [[ -e $work/tool ]] && awk -v kib="$(cut -d' ' -f2 "$work/tool")" -v w="$width" -v h="$height" \
     'BEGIN { printf "  %-30s %7.2f x the 32-bit picture\n", "tool peak memory", kib * 1024 / (w * h * 4) }'
 done
+
+# Instruction and simulated cache-miss counts hold on any host, where
+# times vary with the machine's memory: the tool on 2000 x 1500 crops of the
+# two photographs under cachegrind (CACHEGRIND=0 leaves this out).
+if [[ ${CACHEGRIND:-1} != 0 ]] && command -v valgrind >/dev/null && [[ -e $pictures/photo.png ]]; then
+  echo "== cachegrind, 2000 x 1500 crops"
+  convert "$pictures/photo.png" -crop 2000x1500+0+0 +repage PNG24:"$work/crop.png"
+  convert "$pictures/photo.jpg" -crop 2000x1500+0+0 +repage -quality 90 "$work/crop.jpg"
+  for crop in crop.png crop.jpg; do
+    valgrind --tool=cachegrind --cache-sim=yes --cachegrind-out-file=/dev/null \
+      env -C "$work/out" "$tool" "$work/$crop" > /dev/null 2> "$work/cachegrind.txt" || true
+    awk -v name="$crop" '/I +refs:/ { i = $NF } /D1 +misses:/ { d = $4 } /LLd misses:/ { l = $4 }
+      END { gsub(",", "", i); gsub(",", "", d); gsub(",", "", l)
+            printf "  %-30s %7.3f G instructions %6.2f M D1 misses %6.3f M LLd misses\n", name, i / 1e9, d / 1e6, l / 1e6 }' \
+      "$work/cachegrind.txt"
+  done
+fi
 
 # The window's load road (choose the picture, count shown, first paint) is
 # measured by its own script; its printout belongs beside the tool's.

@@ -50,12 +50,22 @@ public:
         if (std::fgets(line, sizeof line, daemon)) FPid = std::atoi(line);
         ::pclose(daemon);
     }
+    // The daemon removes its socket as it goes: waited for (2 s at most), so
+    // that removing the folder afterwards does not race with it.
     ~TPrivateBus() {
-        if (FPid > 0) ::kill(FPid, SIGTERM);
+        if (FPid <= 0 || ::kill(FPid, SIGTERM) != 0) return;
+        for (int waited = 0; waited < 200 && Running(); ++waited) ::usleep(10000);
     }
     const std::string& Address() const { return FAddress; }
 
 private:
+    // Gone, or a zombie that nobody has reaped yet.
+    bool Running() const {
+        std::ifstream stat("/proc/" + std::to_string(FPid) + "/stat");
+        std::string pid, name, state;
+        return static_cast<bool>(stat >> pid >> name >> state) && state != "Z";
+    }
+
     std::string FAddress;
     pid_t FPid = 0;
 };
@@ -93,7 +103,10 @@ protected:
                               << (FFolder / "opened").string() << "'\n";
         fs::permissions(opener, fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(FFolder); }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(FFolder, ignored);
+    }
 
     std::optional<fs::path> Installed(const std::string& program) const { return OnPath(program, FSystemPath); }
 
