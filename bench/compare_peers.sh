@@ -89,8 +89,8 @@ if [[ ${CACHEGRIND:-1} != 0 ]] && command -v valgrind >/dev/null && [[ -e $pictu
   convert "$pictures/photo.png" -crop 2000x1500+0+0 +repage PNG24:"$work/crop.png"
   convert "$pictures/photo.jpg" -crop 2000x1500+0+0 +repage -quality 90 "$work/crop.jpg"
   for crop in crop.png crop.jpg; do
-    valgrind --tool=cachegrind --cache-sim=yes --cachegrind-out-file=/dev/null \
-      env -C "$work/out" "$tool" "$work/$crop" > /dev/null 2> "$work/cachegrind.txt" || true
+    (cd "$work/out" && valgrind --tool=cachegrind --cache-sim=yes --cachegrind-out-file=/dev/null \
+      "$tool" "$work/$crop" > /dev/null 2> "$work/cachegrind.txt") || true
     awk -v name="$crop" '/I +refs:/ { i = $NF } /D1 +misses:/ { d = $4 } /LLd misses:/ { l = $4 }
       END { gsub(",", "", i); gsub(",", "", d); gsub(",", "", l)
             printf "  %-30s %7.3f G instructions %6.2f M D1 misses %6.3f M LLd misses\n", name, i / 1e9, d / 1e6, l / 1e6 }' \
