@@ -10,7 +10,6 @@
 #include "analysis/distinct_colors.h"
 #include "analysis/luminosity.h"
 #include "analysis/palette_outputs.h"
-#include "base/thread_budget.h"
 #include "bench_pictures.h"
 
 namespace {
@@ -120,13 +119,3 @@ BENCHMARK(BM_Sample)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ordering)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-// On the machine's threads, as the window and the palette tool have them.
-int main(int argc, char** argv) {
-    TThreadBudget threads(TThreadBudget::MachineThreads());
-    const TBudgetScope scope(threads);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

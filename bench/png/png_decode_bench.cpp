@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "base/thread_budget.h"
 #include "pictures/png/png_image.h"
 
 namespace {
@@ -118,14 +117,3 @@ BENCHMARK_CAPTURE(BM_Ours, rgba_1920x1080, std::string("rgba_1920x1080"))->Unit(
 BENCHMARK_CAPTURE(BM_Libpng, rgba_1920x1080, std::string("rgba_1920x1080"))->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// On the machine's threads, as the window and the palette tool have them.
-int main(int argc, char** argv) {
-    TThreadBudget threads(TThreadBudget::MachineThreads());
-    const TBudgetScope scope(threads);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
