@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/core/palette_job.h"
 #include "base/exception.h"
 #include "base/stream.h"
 #include "fuzz/memory_io_handler.h"
@@ -49,6 +50,22 @@ void RunDirectRoad(const TPictureFormat& format, const uint8_t* data, size_t siz
     if (expected && !std::equal(pixels.begin(), pixels.end(), expected->Bits())) std::abort();
 }
 
+// The palette job over what the window's road converted, in one of the four
+// orders, writing nothing: counting, sampling and ordering fuzzed colours.
+// Small pictures only: sorting a million fuzzed colours under the
+// instrumentation would pass the slow-input bound. A picture that converted
+// always has a palette, so a failure here is a finding.
+constexpr int64_t MaxPalettePixels = int64_t{1} << 16;
+
+void RunPaletteRoad(const TBitmap32& bmp32, size_t size) {
+    if (int64_t{bmp32.Width()} * bmp32.Height() > MaxPalettePixels) return;
+    TPaletteRequest request;
+    request.Pixels = &bmp32;
+    request.Outputs = {};
+    request.Order = static_cast<TPaletteOrder>(size % 4);
+    if (!RunPaletteJob(request).Succeeded()) std::abort();
+}
+
 void RunPictureRoad(const TPictureFormat& format, const uint8_t* data, size_t size) {
     const std::unique_ptr<TGraphic> picture = format.Create();
     TMemoryStream stream(std::vector<uint8_t>(data, data + size));
@@ -68,6 +85,7 @@ void RunPictureRoad(const TPictureFormat& format, const uint8_t* data, size_t si
         refused = true;
     }
     RunDirectRoad(format, data, size, converted ? &bmp32 : nullptr, refused);
+    if (converted) RunPaletteRoad(bmp32, size);
 }
 
 std::string LowerCase(std::string text) {

@@ -5,7 +5,8 @@
 //
 //   bmp png jpeg gif tiff  the whole picture road of one reader (one per row
 //                          of the format table): load, DecodedBitmap.Assign,
-//                          BMP32.Assign, and the reader's direct decoder
+//                          BMP32.Assign, the reader's direct decoder, and
+//                          the palette job over small converted pictures
 //   headers                every reader's headers at the full pixel limit,
 //                          without any pixel block (see PrepareFuzzRoad)
 //   http                   the HTTP client reading an answer
