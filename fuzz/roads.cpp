@@ -53,11 +53,13 @@ void RunDirectRoad(const TPictureFormat& format, const uint8_t* data, size_t siz
 // The palette job over what the window's road converted, in one of the four
 // orders, writing nothing: counting, sampling and ordering fuzzed colours.
 // Small pictures only: sorting a million fuzzed colours under the
-// instrumentation would pass the slow-input bound. A picture that converted
-// always has a palette, so a failure here is a finding.
+// instrumentation would pass the slow-input bound. A converted picture with
+// pixels always has a palette, so a failure here is a finding; one without
+// (a GIF whose screen holds no frame) gets the message of nothing to count.
 constexpr int64_t MaxPalettePixels = int64_t{1} << 16;
 
 void RunPaletteRoad(const TBitmap32& bmp32, size_t size) {
+    if (bmp32.Width() <= 0 || bmp32.Height() <= 0 || bmp32.Bits() == nullptr) return;
     if (int64_t{bmp32.Width()} * bmp32.Height() > MaxPalettePixels) return;
     TPaletteRequest request;
     request.Pixels = &bmp32;
