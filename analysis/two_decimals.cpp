@@ -54,18 +54,16 @@ size_t AppendHundredths(uint64_t hundredths, std::string_view separator, char* o
     return length;
 }
 
-constexpr uint64_t PowerOfTen(int exponent) {
-    uint64_t result = 1;
-    while (exponent-- > 0) result *= 10;
-    return result;
-}
-
-// 0.001 <= value < 2^24. The value is m / 2^q exactly (m < 2^24, q <= 34), so
-// 100 × value = I + r / 2^q. Rounding to 18 significant digits first moves the
-// value up to the next tie (I + 1/2) / 100 exactly when it lies within half a
-// unit of the 18th digit below it; comparing in integers keeps that exact:
-// round up  <=>  r × 10^(16 - L) >= 2^(q - 1) × (10^(16 - L) - 1),
-// where the value has L digits before the point (L <= 0 below 1).
+// 0.001 <= value < 2^24. The value is m / 2^q exactly (m < 2^24, q <= 33), so
+// 100 × value = I + r / 2^q. Rounding to 18 significant digits first would
+// move the value up to the next tie (I + 1/2) / 100 when it lay within half a
+// unit of the 18th digit below it: r × 10^(16 - L) >= 2^(q - 1) × (10^(16 - L)
+// - 1), with L digits before the point. That differs from r >= 2^(q - 1) only
+// where 2^(q - 1) >= 10^(16 - L); but a value of L digits is at least
+// 10^(L - 1), so 2^(q - 1) stays below 2^23 / 10^(L - 1) < 10^(8 - L). The
+// rule is therefore plain half-up rounding of the exact value at the second
+// decimal (also checked on every float from 0.001 to 2^24 against the exact
+// comparison).
 size_t FormatExactly(float value, std::string_view separator, char* out) {
     // Such a value is a normal float: its 24-bit significand and its exponent
     // come straight from its bits.
@@ -73,26 +71,8 @@ size_t FormatExactly(float value, std::string_view separator, char* out) {
     const uint64_t mantissa = (bits & 0x7FFFFFu) | 0x800000u;
     const int shift = 150 - static_cast<int>(bits >> 23);  // value = mantissa / 2^shift
     if (shift <= 0) return AppendHundredths((mantissa << -shift) * 100, separator, out);
-
-    const uint64_t scaled = mantissa * 100;
-    const uint64_t whole = scaled >> shift;
-    const uint64_t remainder = scaled & ((uint64_t{1} << shift) - 1);
-
-    int digitsBeforePoint = 0;  // L
-    const uint64_t integerPart = mantissa >> shift;
-    if (integerPart > 0) {
-        for (uint64_t rest = integerPart; rest > 0; rest /= 10) ++digitsBeforePoint;
-    } else {
-        // Below 1: L = 0 from 0.1, -1 from 0.01, -2 from 0.001.
-        digitsBeforePoint = -2;
-        if (mantissa * 10 >= (uint64_t{1} << shift))
-            digitsBeforePoint = 0;
-        else if (mantissa * 100 >= (uint64_t{1} << shift))
-            digitsBeforePoint = -1;
-    }
-    const unsigned __int128 unit = PowerOfTen(16 - digitsBeforePoint);
-    const bool roundUp = remainder * unit >= (static_cast<unsigned __int128>(1) << (shift - 1)) * (unit - 1);
-    return AppendHundredths(whole + (roundUp ? 1 : 0), separator, out);
+    const uint64_t scaled = mantissa * 100;  // below 2^31: no overflow with the half added
+    return AppendHundredths((scaled + (uint64_t{1} << (shift - 1))) >> shift, separator, out);
 }
 
 // Everything else: negative values, values of 2^24 and more (integers, whose
