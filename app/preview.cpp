@@ -24,14 +24,13 @@ QImage DecodePreview(const std::string& fileName, QSize bounds) {
     struct stat status {};
     if (::stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MaxPreviewFileSize)
         return QImage();
-    const TPictureFormat* format = FormatForExtension(LowerCaseExtension(fileName));
-    if (!format) throw Exception(UnsupportedFormatMessage);
-    std::unique_ptr<TGraphic> graphic = format->Create();
+    const TPictureFormat& format = PictureFormatOf(fileName);
+    std::unique_ptr<TGraphic> graphic = format.Create();
     graphic->LoadFromFile(fileName);
     // Some readers skip most of the work at a reduced size.
-    if (format->ReduceForDisplay) {
+    if (format.ReduceForDisplay) {
         const QSize fitted = FitWithin(QSize(graphic->Width(), graphic->Height()), bounds);
-        format->ReduceForDisplay(*graphic, fitted.width(), fitted.height());
+        format.ReduceForDisplay(*graphic, fitted.width(), fitted.height());
     }
     QImage image = GraphicToQImage(*graphic);
     graphic.reset();

@@ -72,14 +72,14 @@ using enum TPaletteList;
 
 // The pair comes first: the strip files are chosen in this order.
 const TPaletteWriter Writers[] = {
-    {"txt,bmp", LuminosityValuesFileName, Pairs, false, Unlimited, WritePair},
-    {"bmp", PaletteFileName, Pairs, false, Unlimited, WriteStrip},
+    {"txt,bmp", LuminosityValuesFileName, Pairs, false, Unlimited, WritePair, "bmp"},
+    {"bmp", PaletteFileName, Pairs, false, Unlimited, WriteStrip, "bmp"},
     {"txt", LuminosityValuesFileName, Pairs, false, Unlimited, WriteText},
-    {"png", "Palette.png", Pairs, false, Unlimited, WriteStrip},
+    {"png", "Palette.png", Pairs, false, Unlimited, WriteStrip, "png"},
     {"gpl", "Palette.gpl", Colors, false, Unlimited, WriteTextFile<Gpl>},
-    {"ase", "Palette.ase", Colors, false, Unlimited, WriteTextFile<Ase>},
+    {"ase", "Palette.ase", Colors, false, Unlimited, WriteTextFile<Ase>, "ase"},
     // Its counts are 16 bits wide.
-    {"aco", "Palette.aco", Colors, false, AcoMaxColors, WriteTextFile<Aco>},
+    {"aco", "Palette.aco", Colors, false, AcoMaxColors, WriteTextFile<Aco>, "aco"},
     {"pal", "Palette.pal", Colors, false, Unlimited, WriteTextFile<Pal>},
     {"hex", "Palette.hex", Colors, false, Unlimited, WriteTextFile<Hex>},
     {"csv", "Palette.csv", Colors, true, Unlimited, WriteTextFile<Csv>},

@@ -66,6 +66,9 @@ struct TPaletteWriter {
     bool NeedsCounts;
     size_t MostColors;  // a longer list is refused before the file is begun
     void (*Write)(const TPaletteContent& content, TPaletteTarget& target);
+    // The binary format among those it writes, named as chosen ("bmp" for
+    // the pair); null when it writes text alone, which a stream can carry.
+    const char* Binary = nullptr;
 };
 
 using TPaletteWriters = std::vector<const TPaletteWriter*>;

@@ -14,22 +14,28 @@ std::string LowerCaseExtension(const std::string& fileName) {
     return extension;
 }
 
-const TPictureFormat& FormatForFileName(const std::string& fileName) {
-    const TPictureFormat* format = FormatForExtension(LowerCaseExtension(fileName));
+namespace {
+
+const TPictureFormat& RequireFormat(const std::string& lowerCaseExtension) {
+    const TPictureFormat* format = FormatForExtension(lowerCaseExtension);
     if (!format) throw Exception(UnsupportedFormatMessage);
     return *format;
 }
 
+}  // namespace
+
+const TPictureFormat& PictureFormatOf(const std::string& fileName) {
+    return RequireFormat(LowerCaseExtension(fileName));
+}
+
 std::unique_ptr<TGraphic> NewPictureForExtension(const std::string& lowerCaseExtension) {
-    const TPictureFormat* format = FormatForExtension(lowerCaseExtension);
-    if (!format) throw Exception(UnsupportedFormatMessage);
-    return format->Create();
+    return RequireFormat(lowerCaseExtension).Create();
 }
 
 namespace {
 
 std::unique_ptr<TGraphic> LoadGraphic(const std::string& fileName, const TPhaseObserver& onPhase) {
-    std::unique_ptr<TGraphic> graphic = FormatForFileName(fileName).Create();
+    std::unique_ptr<TGraphic> graphic = PictureFormatOf(fileName).Create();
     BeginPhase(onPhase, "Decoding");
     graphic->LoadFromFile(fileName);
     return graphic;
@@ -74,7 +80,7 @@ void DecodeDirectly(TDirectDecoder& decoder, TBitmap32& bmp32, const TPhaseObser
 }  // namespace
 
 TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase) {
-    const TPictureFormat& format = FormatForFileName(fileName);
+    const TPictureFormat& format = PictureFormatOf(fileName);
     BeginPhase(onPhase, "Decoding");
     TFileStream stream(fileName, TFileStream::Mode::OpenRead);
     if (format.OpenDirect) {

@@ -24,6 +24,11 @@ std::string LowerCaseExtension(const std::string& fileName);
 // format table. Raises Exception UnsupportedFormatMessage for any other.
 std::unique_ptr<TGraphic> NewPictureForExtension(const std::string& lowerCaseExtension);
 
+struct TPictureFormat;
+// The format-table row of the file name's extension (pictures/formats);
+// raises Exception UnsupportedFormatMessage when no row lists it.
+const TPictureFormat& PictureFormatOf(const std::string& fileName);
+
 enum class TLoadOutcome { Loaded, EmptyPicture };
 
 // Decodes the file into decodedBitmap and then bmp32 (draw mode dmBlend).

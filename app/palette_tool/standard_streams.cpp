@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <string_view>
 
 #include "analysis/distinct_colors.h"
 #include "analysis/in_out_error.h"
@@ -23,27 +22,15 @@
 
 namespace {
 
-bool IsBinary(std::string_view name) { return name == "bmp" || name == "png" || name == "ase" || name == "aco"; }
-
 // The one file "-o -" may write, or "" when the selection is not one text
 // file; binary names the first binary format chosen.
 std::string SingleTextFile(const TPaletteWriters& outputs, std::string& binary) {
     std::vector<std::string> text;
     for (const TPaletteWriter* row : outputs) {
-        const std::string_view name = row->Name;
-        const bool pair = name.find(',') != std::string_view::npos;
-        if ((pair || IsBinary(name)) && binary.empty()) binary = pair ? "bmp" : std::string(name);
-        if (pair || !IsBinary(name)) text.push_back(row->FileName);
+        if (row->Binary && binary.empty()) binary = row->Binary;
+        if (!row->Binary) text.push_back(row->FileName);
     }
     return text.size() == 1 && binary.empty() ? text.front() : "";
-}
-
-// A pair of files counts as the two formats it was chosen as.
-size_t FormatCount(const TPaletteWriters& outputs) {
-    size_t count = 0;
-    for (const TPaletteWriter* row : outputs)
-        count += std::string_view(row->Name).find(',') != std::string_view::npos ? 2 : 1;
-    return count;
 }
 
 // A folder of our own under the temporary directory, removed with what it
@@ -77,7 +64,7 @@ std::string StandardStreamProblem(const TToolOptions& options) {
     const std::string file = SingleTextFile(options.Outputs, binary);
     if (!binary.empty()) return "'-o -' takes a text format; " + binary + " is binary";
     if (file.empty())
-        return "'-o -' takes one format, not " + std::to_string(FormatCount(options.Outputs)) +
+        return "'-o -' takes one format, not " + std::to_string(options.Outputs.size()) +
                " (-f txt, gpl, pal, hex, csv or json)";
     return "";
 }
