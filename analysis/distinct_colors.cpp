@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "analysis/color_sets.h"
+#include "analysis/color_table.h"
 
 namespace {
-
-// Up to this many pixels the hash set's table may simply have room for each
-// (at most 24 MiB), rather than a pass counting the colours to size it.
-constexpr size_t HashByPixelsUpTo = size_t{4} << 20;
 
 // The bit set may take as much memory as the picture's own pixels (and at
 // least 32 MiB, which small pictures with scattered alpha values need): that
 // keeps a whole run within a few times the picture's size.
 size_t BitSetBudget(size_t count) { return std::max<size_t>(size_t{32} << 20, count * sizeof(TColor32)); }
+constexpr size_t BitBlockBytes = 65536 / 8;
 
 // Exact count without the bit set's memory risk: the pixels are distributed by
 // their upper 16 bits (keeping only the lower 16, two bytes each), then each
@@ -45,27 +42,12 @@ int64_t CountDistinctByPartition(const TColor32* pixels, size_t count) {
     return distinct;
 }
 
-// Runs of equal pixels are common (flat areas, few-colour pictures); skipping
-// them before the set lookup is nearly free.
-template <class Visit>
-bool ForEachRunStart(const TColor32* pixels, size_t count, Visit visit) {
-    if (count == 0) return true;
-    TColor32 previous = pixels[0];
-    if (!visit(previous)) return false;
-    for (size_t i = 1; i < count; ++i) {
-        if (pixels[i] == previous) continue;
-        previous = pixels[i];
-        if (!visit(previous)) return false;
-    }
-    return true;
-}
-
 // A probe of at most 65536 pixels spread evenly over the picture: when even
 // they fall into more blocks of 65536 colours than the bit set may have, so
 // does the whole picture, and trying the set would only cost time (both
 // roads give the same colours).
 bool BitSetMayFit(const TColor32* pixels, size_t count) {
-    const size_t maxBlocks = TColorBitSet::BlocksWithin(BitSetBudget(count));
+    const size_t maxBlocks = BitSetBudget(count) / BitBlockBytes;
     std::vector<uint64_t> seen(65536 / 64, 0);
     size_t blocks = 0;
     const size_t step = std::max<size_t>(1, count / 65536);
@@ -84,38 +66,9 @@ bool BitSetMayFit(const TColor32* pixels, size_t count) {
 
 int64_t CountDistinct(const TColor32* pixels, size_t count) {
     if (!BitSetMayFit(pixels, count)) return CountDistinctByPartition(pixels, count);
-    TColorBitSet seen(BitSetBudget(count));
-    int64_t distinct = 0;
-    const bool fitted = ForEachRunStart(pixels, count, [&](TColor32 color) {
-        const auto result = seen.Insert(color);
-        distinct += result == TColorBitSet::TInsert::Added;
-        return result != TColorBitSet::TInsert::OverBudget;
-    });
-    return fitted ? distinct : CountDistinctByPartition(pixels, count);
-}
-
-size_t CollectFirstOccurrences(const TColor32* pixels, size_t count, TColor32* out) {
-    size_t written = 0;
-    if (BitSetMayFit(pixels, count)) {
-        TColorBitSet seen(BitSetBudget(count));
-        const bool fitted = ForEachRunStart(pixels, count, [&](TColor32 color) {
-            const auto result = seen.Insert(color);
-            if (result == TColorBitSet::TInsert::Added) out[written++] = color;
-            return result != TColorBitSet::TInsert::OverBudget;
-        });
-        if (fitted) return written;
-    }
-    // Starting again writes the same colours in the same order over the ones
-    // already written, so nothing stale remains. A smaller picture sizes the
-    // table by its pixels, sparing the count; a larger one counts first, to
-    // size it by its colours.
-    TColorHashSet seen(count <= HashByPixelsUpTo ? count : size_t(CountDistinctByPartition(pixels, count)));
-    written = 0;
-    ForEachRunStart(pixels, count, [&](TColor32 color) {
-        if (seen.Insert(color)) out[written++] = color;
-        return true;
-    });
-    return written;
+    TColorTable table(count, TColorTable::TKeep::Colors, BitSetBudget(count));
+    table.Add(pixels, count);
+    return static_cast<int64_t>(table.Distinct());
 }
 
 namespace {
@@ -139,6 +92,9 @@ std::optional<int64_t> CreateSampleColorImage(const TCustomBitmap32& source, std
     sample.reset();
     sample = std::make_unique<TBitmap32>();
     sample->SetSize(source.Width(), source.Height());
+    TColorTable table(PixelCount(source), TColorTable::TKeep::Colors);
+    table.Add(source.Bits(), PixelCount(source));
     // A fresh store reads 0 everywhere: the tail after the colours is left as is.
-    return static_cast<int64_t>(CollectFirstOccurrences(source.Bits(), PixelCount(source), sample->Bits()));
+    std::copy_n(table.Colors(), table.Distinct(), sample->Bits());
+    return static_cast<int64_t>(table.Distinct());
 }

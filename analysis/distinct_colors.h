@@ -17,12 +17,6 @@
 // The number of distinct values among pixels[0 .. count - 1].
 int64_t CountDistinct(const TColor32* pixels, size_t count);
 
-// Writes each distinct value of pixels[0 .. count - 1] once into out, in order
-// of first occurrence, and returns how many it wrote. out has room for count
-// values and may not overlap pixels; the values after the returned count are
-// left as they were.
-size_t CollectFirstOccurrences(const TColor32* pixels, size_t count, TColor32* out);
-
 // ---- On the window's bitmaps ------------------------------------------------
 
 // Shown (not raised) when there is nothing to count.

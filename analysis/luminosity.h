@@ -42,11 +42,10 @@ inline int CompareLuminosity(const TLuminosityPair& left, const TLuminosityPair&
 // 0, and of the colours with luminosity 0 only the first. expectedCount, when
 // known (the sample's number of colours), lets the list be sized once.
 TPixelData CollectLuminosityPairs(const TColor32* sample, size_t count, size_t expectedCount = 0);
+// Appends the same pairs of sample[0 .. count - 1]; zeroFound says whether the
+// entry of luminosity 0 is in the list already, and is kept up to date.
+void AppendLuminosityPairs(const TColor32* sample, size_t count, TPixelData& pairs, bool& zeroFound);
 TPixelData CollectLuminosityPairs(const TCustomBitmap32& sample, size_t expectedCount = 0);
-// The same pairs for a sample made by CreateSampleColorImage, whose entries
-// after its colorCount colours are all 0, without reading those zeros: a
-// large picture's tail is most of its sample, memory never touched so far.
-TPixelData CollectSamplePairs(const TCustomBitmap32& sample, size_t colorCount);
 
 // The in-place QuickSort over values[left .. right] (inclusive) whose output
 // order is the ordering's definition: the middle item's copy as pivot, the

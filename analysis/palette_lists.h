@@ -2,20 +2,18 @@
 // The two lists a palette run writes, both in the chosen order:
 //   Pairs   the entries of Palette.bmp and LuminosityValues.txt, as those
 //           files have always listed them (one entry for all colours of
-//           luminosity 0, the sample's zero filling included);
-//   Colors  the picture's distinct colours, each once, for the other formats.
+//           luminosity 0, the zero row included: palette.h);
+//   Colors  the picture's exact palette, each distinct colour once, counted
+//           when the table counts, for the other formats.
 
-#include "analysis/color_counts.h"
+#include "analysis/color_table.h"
+#include "analysis/palette.h"
 #include "analysis/palette_order.h"
-#include "pixels/bitmap32.h"
 
 struct TPaletteLists {
     TPixelData Pairs;
-    TPixelData Colors;  // empty unless asked for
+    TPalette Colors;  // empty unless asked for
 };
 
-// sample: the sample bitmap whose first distinctCount pixels are the
-// picture's colours in first occurrence order. counts is needed for
-// TPaletteOrder::Count only.
-TPaletteLists OrderedPaletteLists(const TCustomBitmap32& sample, size_t distinctCount, TPaletteOrder order,
-                                  const TColorCounts* counts, bool wantColors);
+// The count order needs a table that keeps counts.
+TPaletteLists OrderedPaletteLists(const TColorTable& table, TPaletteOrder order, bool wantColors);

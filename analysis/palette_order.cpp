@@ -65,18 +65,19 @@ void RadixSortByKey(std::vector<TKeyed>& items) {
     }
 }
 
-// Sorts stably by an unsigned key computed once per colour; the pairs move
+// Sorts stably by an unsigned key computed once per item; the items move
 // once.
-template <class Key>
-void StableSortByKey(TPixelData& pairs, Key key) {
+template <class List, class Key>
+void StableSortByKey(List& items, Key key) {
+    if (items.size() < 2) return;
     std::vector<TKeyed> keyed;
-    keyed.reserve(pairs.size());
-    for (size_t i = 0; i < pairs.size(); ++i) keyed.push_back({key(pairs[i]), static_cast<uint32_t>(i)});
+    keyed.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) keyed.push_back({key(items[i]), static_cast<uint32_t>(i)});
     RadixSortByKey(keyed);
-    TPixelData sorted;
-    sorted.reserve(pairs.size());
-    for (const TKeyed& item : keyed) sorted.push_back(pairs[item.Position]);
-    pairs.swap(sorted);
+    List sorted;
+    sorted.reserve(items.size());
+    for (const TKeyed& item : keyed) sorted.push_back(items[item.Position]);
+    items.swap(sorted);
 }
 
 // Hue and saturation as fixed-point integers, hue in the upper bits. Equal
@@ -94,39 +95,18 @@ uint64_t HueSortKey(TColor32 color) {
 }  // namespace
 
 void SortByHue(TPixelData& luminosityOrdered) {
-    if (luminosityOrdered.size() < 2) return;
     StableSortByKey(luminosityOrdered, [](const TLuminosityPair& pair) { return HueSortKey(pair.Value); });
 }
 
-void SortByCount(TPixelData& luminosityOrdered, const TColorCounts& counts) {
-    if (luminosityOrdered.size() < 2) return;
-    // Most frequent first: the complement sorts ascending.
-    StableSortByKey(luminosityOrdered, [&](const TLuminosityPair& pair) { return ~counts.Of(pair.Value); });
+void SortByHue(TPaletteEntries& luminosityOrdered) {
+    StableSortByKey(luminosityOrdered, [](const TPaletteEntry& entry) { return HueSortKey(entry.Color); });
 }
 
-TPixelData WithEveryDarkColor(const TPixelData& pairs, const std::vector<TColor32>& darkColors) {
-    TPixelData colors;
-    colors.reserve(pairs.size() + darkColors.size());
-    for (const TLuminosityPair& pair : pairs) {
-        if (pair.Key != 0) {
-            colors.push_back(pair);
-            continue;
-        }
-        for (TColor32 dark : darkColors) colors.push_back({0.0f, dark});
-    }
-    return colors;
+// Most frequent first: the complement sorts ascending.
+void SortByCount(TPixelData& luminosityOrdered, const TColorTable& counts) {
+    StableSortByKey(luminosityOrdered, [&](const TLuminosityPair& pair) { return ~counts.CountOf(pair.Value); });
 }
 
-std::vector<TColor32> DarkColorsOf(const TColor32* sample, size_t count) {
-    std::vector<TColor32> dark;
-    for (size_t i = 0; i < count; ++i)
-        if ((sample[i] & 0x00FFFFFF) == 0) dark.push_back(sample[i]);
-    return dark;
-}
-
-TPixelData AllColorPairs(const TColor32* sample, size_t count) {
-    TPixelData pairs;
-    pairs.reserve(count);
-    for (size_t i = 0; i < count; ++i) pairs.push_back({Luminosity(sample[i]), sample[i]});
-    return pairs;
+void SortByCount(TPaletteEntries& luminosityOrdered) {
+    StableSortByKey(luminosityOrdered, [](const TPaletteEntry& entry) { return ~entry.Count; });
 }

@@ -9,10 +9,10 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
-#include "analysis/color_counts.h"
+#include "analysis/color_table.h"
 #include "analysis/luminosity.h"
+#include "analysis/palette.h"
 
 enum class TPaletteOrder { Luminosity, Hue, Count, First };
 
@@ -27,20 +27,9 @@ struct THueKey {
 };
 THueKey HueKeyOf(TColor32 color);
 
-// Stable sorts of a list already in luminosity order.
+// Stable sorts of a list already in luminosity order. A pair's count is
+// the table's count of its colour.
 void SortByHue(TPixelData& luminosityOrdered);
-void SortByCount(TPixelData& luminosityOrdered, const TColorCounts& counts);
-
-// The pairs keep a single entry for all colours of luminosity 0 (and, when
-// the sample is shorter than the picture, that entry may be the sample's
-// zero filling rather than a colour of the picture). This gives the list of
-// the picture's own distinct colours instead: the entry of luminosity 0, if
-// any, is replaced where it stands by darkColors (every colour of the
-// picture whose red, green and blue are 0, in first occurrence order).
-TPixelData WithEveryDarkColor(const TPixelData& pairs, const std::vector<TColor32>& darkColors);
-
-// The colours of sample[0 .. count - 1] whose red, green and blue are 0.
-std::vector<TColor32> DarkColorsOf(const TColor32* sample, size_t count);
-
-// Every colour of sample[0 .. count - 1] with its luminosity, in sample order.
-TPixelData AllColorPairs(const TColor32* sample, size_t count);
+void SortByHue(TPaletteEntries& luminosityOrdered);
+void SortByCount(TPixelData& luminosityOrdered, const TColorTable& counts);
+void SortByCount(TPaletteEntries& luminosityOrdered);

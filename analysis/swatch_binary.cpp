@@ -58,14 +58,14 @@ void AppendAcoColor(TBigEndianBytes& bytes, TColor32 color) {
 
 }  // namespace
 
-void WriteAseSwatches(const TPixelData& colors, TTextFileWriter& writer) {
+void WriteAseSwatches(const TPaletteEntries& colors, TTextFileWriter& writer) {
     TBigEndianBytes bytes;
     bytes.Text("ASEF");
     bytes.U16(1);
     bytes.U16(0);
     bytes.U32(static_cast<uint32_t>(colors.size()));
-    for (const TLuminosityPair& pair : colors) {
-        const std::u16string name = HexName(pair.Value);
+    for (const TPaletteEntry& entry : colors) {
+        const std::u16string name = HexName(entry.Color);
         // Name length and name, model, three floats, colour type.
         const uint32_t blockLength = static_cast<uint32_t>(2 + 2 * (name.size() + 1) + 4 + 12 + 2);
         bytes.U16(AseColorEntry);
@@ -73,29 +73,29 @@ void WriteAseSwatches(const TPixelData& colors, TTextFileWriter& writer) {
         bytes.U16(static_cast<uint16_t>(name.size() + 1));
         bytes.Utf16(name);
         bytes.Text("RGB ");
-        bytes.F32(RedComponent(pair.Value) / 255.0f);
-        bytes.F32(GreenComponent(pair.Value) / 255.0f);
-        bytes.F32(BlueComponent(pair.Value) / 255.0f);
+        bytes.F32(RedComponent(entry.Color) / 255.0f);
+        bytes.F32(GreenComponent(entry.Color) / 255.0f);
+        bytes.F32(BlueComponent(entry.Color) / 255.0f);
         bytes.U16(AseGlobalColor);
         bytes.WriteTo(writer);
     }
     bytes.WriteTo(writer);
 }
 
-void WriteAcoSwatches(const TPixelData& colors, TTextFileWriter& writer) {
+void WriteAcoSwatches(const TPaletteEntries& colors, TTextFileWriter& writer) {
     TBigEndianBytes bytes;
     // Version 1 for every reader, then version 2, which adds the names.
     bytes.U16(1);
     bytes.U16(static_cast<uint16_t>(colors.size()));
-    for (const TLuminosityPair& pair : colors) {
-        AppendAcoColor(bytes, pair.Value);
+    for (const TPaletteEntry& entry : colors) {
+        AppendAcoColor(bytes, entry.Color);
         bytes.WriteTo(writer);
     }
     bytes.U16(2);
     bytes.U16(static_cast<uint16_t>(colors.size()));
-    for (const TLuminosityPair& pair : colors) {
-        AppendAcoColor(bytes, pair.Value);
-        const std::u16string name = HexName(pair.Value);
+    for (const TPaletteEntry& entry : colors) {
+        AppendAcoColor(bytes, entry.Color);
+        const std::u16string name = HexName(entry.Color);
         bytes.U32(static_cast<uint32_t>(name.size() + 1));
         bytes.Utf16(name);
         bytes.WriteTo(writer);

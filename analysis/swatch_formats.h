@@ -18,8 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/color_counts.h"
-#include "analysis/luminosity.h"
+#include "analysis/palette.h"
 #include "analysis/palette_order.h"
 
 // What the files say about where the colours came from.
@@ -38,13 +37,12 @@ inline constexpr size_t AcoMaxColors = 65535;
 // The body of each format, written through writer; the caller opens the file
 // and commits it (the writer table of app/core).
 class TTextFileWriter;
-void WriteGplSwatches(const TPixelData& colors, const TSwatchSource& source, TTextFileWriter& writer);
-void WritePalSwatches(const TPixelData& colors, TTextFileWriter& writer);
-void WriteHexSwatches(const TPixelData& colors, TTextFileWriter& writer);
-void WriteCsvSwatches(const TPixelData& colors, const TColorCounts& counts, TTextFileWriter& writer);
-void WriteJsonSwatches(const TPixelData& colors, const TSwatchSource& source, const TColorCounts& counts,
-                       TTextFileWriter& writer);
-void WriteAseSwatches(const TPixelData& colors, TTextFileWriter& writer);
-void WriteAcoSwatches(const TPixelData& colors, TTextFileWriter& writer);
+void WriteGplSwatches(const TPaletteEntries& colors, const TSwatchSource& source, TTextFileWriter& writer);
+void WritePalSwatches(const TPaletteEntries& colors, TTextFileWriter& writer);
+void WriteHexSwatches(const TPaletteEntries& colors, TTextFileWriter& writer);
+void WriteCsvSwatches(const TPaletteEntries& colors, TTextFileWriter& writer);
+void WriteJsonSwatches(const TPaletteEntries& colors, const TSwatchSource& source, TTextFileWriter& writer);
+void WriteAseSwatches(const TPaletteEntries& colors, TTextFileWriter& writer);
+void WriteAcoSwatches(const TPaletteEntries& colors, TTextFileWriter& writer);
 // Two lower-case hexadecimal digits per byte.
 char* AppendHexByte(uint8_t byte, char* out);

@@ -13,8 +13,8 @@ namespace {
 
 constexpr size_t MaxEntryLength = 192;
 
-char* AppendEntry(const TLuminosityPair& pair, uint64_t count, char* out) {
-    const TColor32 color = pair.Value;
+char* AppendEntry(const TPaletteEntry& entry, char* out) {
+    const TColor32 color = entry.Color;
     out = AppendText("{\"hex\":\"#", out);
     for (uint8_t component : {RedComponent(color), GreenComponent(color), BlueComponent(color), AlphaComponent(color)})
         out = AppendHexByte(component, out);
@@ -27,9 +27,9 @@ char* AppendEntry(const TLuminosityPair& pair, uint64_t count, char* out) {
     out = AppendText(",\"a\":", out);
     out = AppendNumber(AlphaComponent(color), out);
     out = AppendText(",\"luminosity\":", out);
-    out += FormatTwoDecimals(pair.Key, ".", out);
+    out += FormatTwoDecimals(entry.Luminosity, ".", out);
     out = AppendText(",\"count\":", out);
-    out = AppendNumber(count, out);
+    out = AppendNumber(entry.Count, out);
     *out++ = '}';
     return out;
 }
@@ -45,8 +45,7 @@ std::string Head(const TSwatchSource& source) {
 
 }  // namespace
 
-void WriteJsonSwatches(const TPixelData& colors, const TSwatchSource& source, const TColorCounts& counts,
-                       TTextFileWriter& writer) {
+void WriteJsonSwatches(const TPaletteEntries& colors, const TSwatchSource& source, TTextFileWriter& writer) {
     const std::string head = Head(source);
     writer.Write(head.data(), head.size());
     for (size_t i = 0; i < colors.size(); ++i) {
@@ -54,7 +53,7 @@ void WriteJsonSwatches(const TPixelData& colors, const TSwatchSource& source, co
         char* out = start;
         *out++ = i == 0 ? '\n' : ',';
         if (i != 0) *out++ = '\n';
-        out = AppendEntry(colors[i], counts.Of(colors[i].Value), out);
+        out = AppendEntry(colors[i], out);
         writer.Advance(static_cast<size_t>(out - start));
     }
     static const char Tail[] = "\n]}\n";

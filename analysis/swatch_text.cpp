@@ -26,10 +26,10 @@ char* AppendRgbHex(TColor32 color, char* out) {
 }
 
 template <class FormatLine>
-void WriteLines(const TPixelData& colors, TTextFileWriter& writer, FormatLine formatLine) {
+void WriteLines(const TPaletteEntries& colors, TTextFileWriter& writer, FormatLine formatLine) {
     for (size_t i = 0; i < colors.size(); ++i) {
         char* line = writer.Room(MaxLineLength);
-        writer.Advance(static_cast<size_t>(formatLine(i, colors[i].Value, line) - line));
+        writer.Advance(static_cast<size_t>(formatLine(i, colors[i].Color, line) - line));
     }
 }
 
@@ -43,7 +43,7 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
-void WriteGplSwatches(const TPixelData& colors, const TSwatchSource& source, TTextFileWriter& writer) {
+void WriteGplSwatches(const TPaletteEntries& colors, const TSwatchSource& source, TTextFileWriter& writer) {
     const std::string header = "GIMP Palette\nName: " + OneLine(source.FileName) + "\nColumns: 16\n#\n";
     writer.Write(header.data(), header.size());
     WriteLines(colors, writer, [](size_t, TColor32 color, char* out) {
@@ -59,7 +59,7 @@ void WriteGplSwatches(const TPixelData& colors, const TSwatchSource& source, TTe
     });
 }
 
-void WritePalSwatches(const TPixelData& colors, TTextFileWriter& writer) {
+void WritePalSwatches(const TPaletteEntries& colors, TTextFileWriter& writer) {
     const std::string header = "JASC-PAL\r\n0100\r\n" + std::to_string(colors.size()) + "\r\n";
     writer.Write(header.data(), header.size());
     WriteLines(colors, writer, [](size_t, TColor32 color, char* out) {
@@ -72,7 +72,7 @@ void WritePalSwatches(const TPixelData& colors, TTextFileWriter& writer) {
     });
 }
 
-void WriteHexSwatches(const TPixelData& colors, TTextFileWriter& writer) {
+void WriteHexSwatches(const TPaletteEntries& colors, TTextFileWriter& writer) {
     WriteLines(colors, writer, [](size_t, TColor32 color, char* out) {
         out = AppendRgbHex(color, out);
         if (AlphaComponent(color) != 255) out = AppendHexByte(AlphaComponent(color), out);
@@ -81,25 +81,25 @@ void WriteHexSwatches(const TPixelData& colors, TTextFileWriter& writer) {
     });
 }
 
-void WriteCsvSwatches(const TPixelData& colors, const TColorCounts& counts, TTextFileWriter& writer) {
+void WriteCsvSwatches(const TPaletteEntries& colors, TTextFileWriter& writer) {
     static const char Header[] = "index,hex,red,green,blue,alpha,luminosity,count\n";
     writer.Write(Header, sizeof Header - 1);
     size_t index = 0;
-    for (const TLuminosityPair& pair : colors) {
+    for (const TPaletteEntry& entry : colors) {
         char* const line = writer.Room(MaxLineLength);
         char* out = AppendNumber(index++, line);
         out = AppendText(",#", out);
-        out = AppendRgbHex(pair.Value, out);
-        out = AppendHexByte(AlphaComponent(pair.Value), out);
-        for (uint8_t component : {RedComponent(pair.Value), GreenComponent(pair.Value), BlueComponent(pair.Value),
-                                  AlphaComponent(pair.Value)}) {
+        out = AppendRgbHex(entry.Color, out);
+        out = AppendHexByte(AlphaComponent(entry.Color), out);
+        for (uint8_t component : {RedComponent(entry.Color), GreenComponent(entry.Color), BlueComponent(entry.Color),
+                                  AlphaComponent(entry.Color)}) {
             *out++ = ',';
             out = AppendNumber(component, out);
         }
         *out++ = ',';
-        out += FormatTwoDecimals(pair.Key, ".", out);
+        out += FormatTwoDecimals(entry.Luminosity, ".", out);
         *out++ = ',';
-        out = AppendNumber(counts.Of(pair.Value), out);
+        out = AppendNumber(entry.Count, out);
         *out++ = '\n';
         writer.Advance(static_cast<size_t>(out - line));
     }

@@ -15,24 +15,30 @@ namespace {
 constexpr size_t Step = size_t{2} << 20;
 
 void Populate(uint8_t* start, size_t size, TPagesAhead::TOrder order, const std::atomic<bool>& stopping) noexcept {
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    // Whole pages inside the buffer only: the ones at its edges may be
-    // shared with other memory, which is not ours to prepare.
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(start) + size) / page * page;
-    for (uintptr_t done = 0; first + done < last && !stopping.load(std::memory_order_relaxed);) {
-        const size_t length = std::min<uintptr_t>(Step, last - first - done);
-        const uintptr_t at = order == TPagesAhead::TOrder::Forward ? first + done : last - done - length;
-        if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) return;
+    for (size_t done = 0; done < size && !stopping.load(std::memory_order_relaxed);) {
+        const size_t length = std::min(Step, size - done);
+        uint8_t* at = order == TPagesAhead::TOrder::Forward ? start + done : start + size - done - length;
+        if (!PreparePages(at, length)) return;
         done += length;
     }
-#else
-    (void)start, (void)size, (void)order, (void)stopping;
-#endif
 }
 
 }  // namespace
+
+bool PreparePages(void* start, size_t size) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    // Whole pages inside the range only: the ones at its edges may be
+    // shared with other memory, which is not ours to prepare.
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(start) + size) / page * page;
+    if (first >= last) return true;
+    return ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)start, (void)size;
+    return false;
+#endif
+}
 
 TPagesAhead::TPagesAhead(void* start, size_t size, TOrder order) {
     if (start == nullptr || size < WorthFrom) return;

@@ -13,6 +13,10 @@
 #include <memory>
 #include <thread>
 
+// Has the system supply the whole pages inside [start, start + size) now,
+// without touching their content. False where the system cannot.
+bool PreparePages(void* start, size_t size) noexcept;
+
 class TPagesAhead {
 public:
     enum class TOrder { Forward, Backward };

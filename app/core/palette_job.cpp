@@ -7,6 +7,7 @@
 #include <chrono>
 #include <new>
 
+#include "analysis/color_table.h"
 #include "analysis/in_out_error.h"
 #include "analysis/palette_lists.h"
 #include "app/core/folder_paths.h"
@@ -49,6 +50,7 @@ public:
 private:
     bool Reads(TPaletteList list) const;
     bool NeedsCounts() const;
+    std::unique_ptr<TColorTable> NewTable(const TBitmap32& picture) const;
     const TBitmap32& Load();
     void Analyse(const TBitmap32& picture);
     void PrepareFolder();
@@ -59,7 +61,7 @@ private:
     TPaletteResult& FResult;
     TPaletteTarget FTarget;
     std::unique_ptr<TBitmap32> FLoaded;
-    std::unique_ptr<TColorCounts> FCounts;
+    std::unique_ptr<TColorTable> FTable;
     TPaletteLists FLists;
 };
 
@@ -74,36 +76,60 @@ bool TPaletteJob::NeedsCounts() const {
                        [](const TPaletteWriter* row) { return row->NeedsCounts; });
 }
 
+std::unique_ptr<TColorTable> TPaletteJob::NewTable(const TBitmap32& picture) const {
+    const size_t pixels = size_t(picture.Width()) * size_t(picture.Height());
+    return std::make_unique<TColorTable>(pixels,
+                                         NeedsCounts() ? TColorTable::TKeep::Counts : TColorTable::TKeep::Colors);
+}
+
 const TBitmap32& TPaletteJob::Load() {
     if (FRequest.Pixels) return *FRequest.Pixels;
     FTarget.Hold(FRequest.Picture);
     FLoaded = std::make_unique<TBitmap32>();
     const std::string& file = FRequest.ReadFrom.empty() ? FRequest.Picture : FRequest.ReadFrom;
-    if (LoadSourcePixels(file, *FLoaded, FRequest.OnPhase) == TLoadOutcome::EmptyPicture)
+    // The colours are met as the rows are decoded.
+    const auto meet = [this](const TColor32* pixels, size_t count) {
+        if (!FTable) FTable = NewTable(*FLoaded);
+        FTable->Add(pixels, count);
+    };
+    if (LoadSourcePixels(file, *FLoaded, FRequest.OnPhase, meet) == TLoadOutcome::EmptyPicture)
         throw TPlainFailure{EmptyPictureMessage};
     return *FLoaded;
+}
+
+// The window keeps the sample it has always kept: a bitmap of the picture's
+// size listing its colours in first occurrence order, 0 after them.
+void KeepSample(const TColorTable& table, const TBitmap32& picture, std::unique_ptr<TBitmap32>& sample) {
+    // The previous sample goes first, so two samples never exist at once.
+    sample.reset();
+    sample = std::make_unique<TBitmap32>();
+    sample->SetSize(picture.Width(), picture.Height());
+    std::copy_n(table.Colors(), table.Distinct(), sample->Bits());
 }
 
 void TPaletteJob::Analyse(const TBitmap32& picture) {
     FResult.Width = picture.Width();
     FResult.Height = picture.Height();
     BeginPhase(FRequest.OnPhase, "Counting");
-    // The sample holds each colour once, so the pass that makes it counts
-    // them too: one pass over the picture instead of two.
-    std::unique_ptr<TBitmap32> ownSample;
-    std::unique_ptr<TBitmap32>& sample = FRequest.Sample ? *FRequest.Sample : ownSample;
-    const std::optional<int64_t> count = CreateSampleColorImage(picture, sample);
-    if (!count) throw TPlainFailure{FRequest.NothingToCountMessage};
-    FResult.Distinct = *count;
-    if (FRequest.OnCounted) FRequest.OnCounted(*count);
+    if (picture.Width() <= 0 || picture.Height() <= 0 || picture.Bits() == nullptr)
+        throw TPlainFailure{FRequest.NothingToCountMessage};
+    // One pass over the picture gives the count, the order of first
+    // occurrence and, when a writer or the order needs them, the counts;
+    // a picture the job loaded has had it already.
+    if (!FTable) {
+        FTable = NewTable(picture);
+        FTable->Add(picture.Bits(), size_t(picture.Width()) * size_t(picture.Height()));
+    }
+    FResult.Distinct = static_cast<int64_t>(FTable->Distinct());
+    if (FRequest.OnCounted) FRequest.OnCounted(FResult.Distinct);
 
     BeginPhase(FRequest.OnPhase, "Sampling");
-    const size_t pixels = size_t(picture.Width()) * size_t(picture.Height());
-    if (NeedsCounts()) FCounts = std::make_unique<TColorCounts>(picture.Bits(), pixels, size_t(*count));
-    // Only the sample is needed from here on: a smaller peak of memory.
+    if (FRequest.Sample) KeepSample(*FTable, picture, *FRequest.Sample);
+    // Only the table is needed from here on: a smaller peak of memory.
     FLoaded.reset();
     BeginPhase(FRequest.OnPhase, "Sorting");
-    FLists = OrderedPaletteLists(*sample, size_t(*count), FRequest.Order, FCounts.get(), Reads(TPaletteList::Colors));
+    FLists = OrderedPaletteLists(*FTable, FRequest.Order, Reads(TPaletteList::Colors));
+    FTable.reset();
 }
 
 void TPaletteJob::PrepareFolder() {
@@ -136,7 +162,7 @@ void TPaletteJob::WriteAll() {
     const TSwatchSource source{FRequest.Picture, FileNameOf(FRequest.Picture),
                                FResult.Width,    FResult.Height,
                                FResult.Distinct, FRequest.Order};
-    const TPaletteContent content{FLists.Pairs, FLists.Colors, source, FCounts.get()};
+    const TPaletteContent content{FLists.Pairs, FLists.Colors, source};
     const TPaletteWriters& rows = FRequest.Outputs;
     for (auto row = rows.begin(); row != rows.end(); ++row) {
         WriteRow(**row, content);

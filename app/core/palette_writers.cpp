@@ -33,9 +33,9 @@ namespace {
 
 constexpr size_t Unlimited = std::numeric_limits<size_t>::max();
 
-const TColorCounts& Needed(const TColorCounts* counts) {
-    if (counts == nullptr) throw std::logic_error("this palette format needs the colour counts");
-    return *counts;
+const TPaletteEntries& Counted(const TPalette& palette) {
+    if (!palette.Counted) throw std::logic_error("this palette format needs the colour counts");
+    return palette.Entries;
 }
 
 void WriteText(const TPaletteContent& content, TPaletteTarget& target) {
@@ -60,13 +60,13 @@ void WriteTextFile(const TPaletteContent& content, TPaletteTarget& target) {
     writer.Commit();
 }
 
-void Gpl(const TPaletteContent& c, TTextFileWriter& w) { WriteGplSwatches(c.Colors, c.Source, w); }
-void Ase(const TPaletteContent& c, TTextFileWriter& w) { WriteAseSwatches(c.Colors, w); }
-void Aco(const TPaletteContent& c, TTextFileWriter& w) { WriteAcoSwatches(c.Colors, w); }
-void Pal(const TPaletteContent& c, TTextFileWriter& w) { WritePalSwatches(c.Colors, w); }
-void Hex(const TPaletteContent& c, TTextFileWriter& w) { WriteHexSwatches(c.Colors, w); }
-void Csv(const TPaletteContent& c, TTextFileWriter& w) { WriteCsvSwatches(c.Colors, Needed(c.Counts), w); }
-void Json(const TPaletteContent& c, TTextFileWriter& w) { WriteJsonSwatches(c.Colors, c.Source, Needed(c.Counts), w); }
+void Gpl(const TPaletteContent& c, TTextFileWriter& w) { WriteGplSwatches(c.Colors.Entries, c.Source, w); }
+void Ase(const TPaletteContent& c, TTextFileWriter& w) { WriteAseSwatches(c.Colors.Entries, w); }
+void Aco(const TPaletteContent& c, TTextFileWriter& w) { WriteAcoSwatches(c.Colors.Entries, w); }
+void Pal(const TPaletteContent& c, TTextFileWriter& w) { WritePalSwatches(c.Colors.Entries, w); }
+void Hex(const TPaletteContent& c, TTextFileWriter& w) { WriteHexSwatches(c.Colors.Entries, w); }
+void Csv(const TPaletteContent& c, TTextFileWriter& w) { WriteCsvSwatches(Counted(c.Colors), w); }
+void Json(const TPaletteContent& c, TTextFileWriter& w) { WriteJsonSwatches(Counted(c.Colors), c.Source, w); }
 
 using enum TPaletteList;
 
@@ -160,7 +160,7 @@ TPaletteWriters DefaultPaletteWriters() { return ChoosePaletteWriters({"bmp", "t
 
 void WritePaletteRow(const TPaletteWriter& row, const TPaletteContent& content, TPaletteTarget& target) {
     target.BeginRow(row.FileName);
-    const size_t listed = (row.Reads == Pairs ? content.Pairs : content.Colors).size();
+    const size_t listed = row.Reads == Pairs ? content.Pairs.size() : content.Colors.Entries.size();
     // Refused before the writer exists, so that nothing of the file appears.
     if (listed > row.MostColors)
         throw EConvertError("An " + std::string(row.Name) + " file holds at most " + GroupedThousands(row.MostColors) +

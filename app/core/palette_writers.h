@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/color_counts.h"
 #include "analysis/luminosity.h"
+#include "analysis/palette.h"
 #include "analysis/swatch_formats.h"
 #include "app/core/phases.h"
 
@@ -21,12 +21,12 @@ enum class TPaletteList {
     Colors,  // each distinct colour once
 };
 
-// What every writer reads. Counts is given when a chosen writer needs it.
+// What every writer reads. The colours are counted when a chosen writer
+// needs it.
 struct TPaletteContent {
     const TPixelData& Pairs;
-    const TPixelData& Colors;
+    const TPalette& Colors;
     const TSwatchSource& Source;
-    const TColorCounts* Counts = nullptr;
 };
 
 // Where a run's files go, and which path is in hand: a failure is reported

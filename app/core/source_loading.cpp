@@ -1,7 +1,14 @@
 #include "app/core/source_loading.h"
 
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <thread>
+
 #include "base/exception.h"
 #include "base/pages_ahead.h"
+#include "base/thread_budget.h"
 #include "base/stream.h"
 #include "pictures/formats/picture_formats.h"
 
@@ -65,28 +72,118 @@ TLoadOutcome LoadSourcePicture(const std::string& fileName, TBitmap& decodedBitm
 
 namespace {
 
+// Work beside a direct decoder on the budget's spare thread: the system
+// supplies the pages of the pixels just ahead of the decoder (the first write
+// to fresh memory would otherwise make the decoder wait for each), and the
+// rows it has finished are handed to the reader. Without a spare thread,
+// every row is read after the decode.
+class TRowsBehind {
+public:
+    TRowsBehind(TBitmap32& bmp32, const TRowsReader& reader)
+        : FPixels(bmp32.Bits()), FWidth(size_t(bmp32.Width())), FHeight(bmp32.Height()), FReader(reader) {
+        TBudgetSlot slot = TBudgetSlot::Spare();
+        if (!slot) return;
+        try {
+            FThread = StartLent(std::move(slot), [this]() noexcept { Follow(); });
+        } catch (const std::system_error&) {
+            // Finish reads every row.
+        }
+    }
+    ~TRowsBehind() {
+        if (!FThread.joinable()) return;
+        FProgress.Stop();
+        FThread.join();
+    }
+    TRowsBehind(const TRowsBehind&) = delete;
+    TRowsBehind& operator=(const TRowsBehind&) = delete;
+
+    bool Following() const { return FThread.joinable(); }
+    TDecodeProgress* Progress() { return Following() ? &FProgress : nullptr; }
+
+    // After a decode that succeeded: the rows not read yet are read, and
+    // what the reader raised is raised.
+    void Finish() {
+        if (!Following()) return Read(0, FHeight);
+        FProgress.RowsDone(FHeight);
+        FThread.join();
+        if (FError) std::rethrow_exception(FError);
+    }
+
+private:
+    // Pages are supplied this far ahead of the decoder, a step at a time;
+    // rows are read at most a step at a time, so that the pages are seen
+    // to between.
+    static constexpr size_t Lead = size_t{16} << 20;
+    static constexpr size_t Step = size_t{2} << 20;
+
+    void Follow() noexcept {
+        const size_t rowBytes = FWidth * sizeof(TColor32);
+        const size_t total = rowBytes * size_t(FHeight);
+        const int rowsAStep = int(std::clamp<size_t>(Step / rowBytes, 1, size_t(FHeight)));
+        size_t prepared = total < TPagesAhead::WorthFrom ? total : 0;
+        int done = 0;
+        while (done < FHeight) {
+            int rows = FProgress.Rows();
+            if (rows == TDecodeProgress::Stopped) return;
+            const size_t decoded = size_t(rows) * rowBytes;
+            prepared = std::max(prepared, decoded / Step * Step);
+            if (prepared < total && (prepared < decoded + Lead || rows == done)) {
+                const size_t length = std::min(Step, total - prepared);
+                // Where the system cannot, the decoder meets the pages itself.
+                prepared =
+                    PreparePages(reinterpret_cast<uint8_t*>(FPixels) + prepared, length) ? prepared + length : total;
+                continue;
+            }
+            if (rows == done && (rows = FProgress.WaitBeyond(done)) == TDecodeProgress::Stopped) return;
+            rows = std::min(rows, done + rowsAStep);
+            try {
+                Read(done, rows);
+            } catch (...) {
+                FError = std::current_exception();
+                return;
+            }
+            done = rows;
+        }
+    }
+    void Read(int from, int to) { FReader(FPixels + size_t(from) * FWidth, size_t(to - from) * FWidth); }
+
+    TColor32* const FPixels;
+    const size_t FWidth;
+    const int FHeight;
+    const TRowsReader& FReader;
+    TDecodeProgress FProgress;
+    std::exception_ptr FError;
+    std::thread FThread;  // last: started once the rest is in place
+};
+
 // The pixels a reader writes itself, into bmp32 sized for them.
-void DecodeDirectly(TDirectDecoder& decoder, TBitmap32& bmp32, const TPhaseObserver& onPhase) {
+void DecodeDirectly(TDirectDecoder& decoder, TBitmap32& bmp32, const TPhaseObserver& onPhase,
+                    const TRowsReader& readRows) {
     bmp32.SetSize(decoder.Width(), decoder.Height());
+    std::optional<TRowsBehind> behind;
+    if (readRows) behind.emplace(bmp32, readRows);
+    // Without a reader beside it, the other core still has the system supply
+    // the pages while this one decodes; stopped before bmp32 could go.
     const size_t bytes = size_t(bmp32.Width()) * size_t(bmp32.Height()) * sizeof(TColor32);
-    // The other core has the system supply the pages while this one decodes;
-    // stopped before bmp32 could go.
-    const TPagesAhead ahead(bmp32.Bits(), bytes, TPagesAhead::TOrder::Forward);
-    decoder.DecodeInto(bmp32.Bits());
+    const TPagesAhead ahead =
+        behind && behind->Following() ? TPagesAhead() : TPagesAhead(bmp32.Bits(), bytes, TPagesAhead::TOrder::Forward);
+    decoder.DecodeInto(bmp32.Bits(), behind ? behind->Progress() : nullptr);
     BeginPhase(onPhase, "Converting");
     bmp32.Changed();
+    if (behind) behind->Finish();
 }
 
 }  // namespace
 
-TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase) {
+TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase,
+                              const TRowsReader& readRows) {
     const TPictureFormat& format = PictureFormatOf(fileName);
     BeginPhase(onPhase, "Decoding");
     TFileStream stream(fileName, TFileStream::Mode::OpenRead);
     if (format.OpenDirect) {
         if (const std::unique_ptr<TDirectDecoder> decoder = format.OpenDirect(stream)) {
             if (decoder->Width() <= 0 || decoder->Height() <= 0) return TLoadOutcome::EmptyPicture;
-            DecodeDirectly(*decoder, bmp32, onPhase);
+            DecodeDirectly(*decoder, bmp32, onPhase, readRows);
             bmp32.SetDrawMode(dmBlend);
             return TLoadOutcome::Loaded;
         }
@@ -97,5 +194,6 @@ TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, con
     TBitmap decoded;
     Convert(std::move(graphic), decoded, bmp32, onPhase);
     bmp32.SetDrawMode(dmBlend);
+    if (readRows) readRows(bmp32.Bits(), size_t(bmp32.Width()) * size_t(bmp32.Height()));
     return TLoadOutcome::Loaded;
 }

@@ -4,6 +4,8 @@
 // drawn onto the 32-bit bitmap. The window shows the result and counts its
 // colours; the palette tool prints the count.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,10 +41,19 @@ enum class TLoadOutcome { Loaded, EmptyPicture };
 TLoadOutcome LoadSourcePicture(const std::string& fileName, TBitmap& decodedBitmap, TBitmap32& bmp32,
                                const TPhaseObserver& onPhase = {});
 
+// Receives a picture's final pixels, whole rows in row order, each once:
+// `count` pixels from `pixels`.
+using TRowsReader = std::function<void(const TColor32* pixels, size_t count)>;
+
 // The same road for a caller that keeps only bmp32: a format whose reader
 // can write the final pixels itself (its direct decoder) writes them
 // straight into bmp32, with neither the decoded bitmap nor a copy of the
 // pixels on the way. The pixels, the
 // outcome and every failure's message are those of LoadSourcePicture; a
-// failure may leave bmp32 changed.
-TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase = {});
+// failure may leave bmp32 changed. When the picture loads, readRows (if
+// given) has read every pixel of bmp32 before the return: on the thread
+// budget's spare thread while a direct decoder works, so that reading costs
+// no time of its own, otherwise afterwards on this thread; never two calls
+// at once. What it raises is raised here.
+TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase = {},
+                              const TRowsReader& readRows = {});

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "analysis/color_table.h"
 #include "analysis/distinct_colors.h"
 #include "analysis/luminosity.h"
 #include "analysis/palette_outputs.h"
@@ -51,16 +52,23 @@ void BM_CountByRadixSort(benchmark::State& state) {
     Label(state);
 }
 
+// The colour table's pass that lists the colours in first occurrence order.
 void BM_Sample(benchmark::State& state) {
     const auto& pixels = Picture(state).Pixels;
-    std::vector<uint32_t> sample(pixels.size());
-    for (auto _ : state) benchmark::DoNotOptimize(CollectFirstOccurrences(pixels.data(), pixels.size(), sample.data()));
+    for (auto _ : state) {
+        TColorTable table(pixels.size(), TColorTable::TKeep::Colors);
+        table.Add(pixels.data(), pixels.size());
+        benchmark::DoNotOptimize(table.Distinct());
+    }
     Label(state);
 }
 
 std::vector<uint32_t> SampleOf(const std::vector<uint32_t>& pixels, size_t& colours) {
+    TColorTable table(pixels.size(), TColorTable::TKeep::Colors);
+    table.Add(pixels.data(), pixels.size());
     std::vector<uint32_t> sample(pixels.size(), 0);
-    colours = CollectFirstOccurrences(pixels.data(), pixels.size(), sample.data());
+    std::copy_n(table.Colors(), table.Distinct(), sample.begin());
+    colours = table.Distinct();
     return sample;
 }
 

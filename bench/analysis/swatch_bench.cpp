@@ -1,5 +1,5 @@
 // The costs the palette formats add to a run on the photograph: the pixel
-// counts (target: at most 0.3 s), the hue and count orders, and writing each
+// counts (target: at most 0.3 s for the table that keeps them), the hue and count orders, and writing each
 // format (json: well under a second for millions of colours).
 
 #include <benchmark/benchmark.h>
@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "analysis/color_counts.h"
-#include "analysis/distinct_colors.h"
+#include "analysis/color_table.h"
 #include "analysis/palette_lists.h"
 #include "analysis/swatch_formats.h"
 #include "app/core/palette_writers.h"
@@ -16,40 +15,29 @@
 
 namespace {
 
-struct TPhoto {
-    std::unique_ptr<TBitmap32> Sample;
-    size_t Distinct = 0;
-    std::unique_ptr<TColorCounts> Counts;
-};
-
-const TPhoto& Photo() {
-    static const TPhoto photo = [] {
-        const TBenchPicture& picture = PhotoPicture();
-        TBitmap32 bitmap;
-        bitmap.SetSize(picture.Width, picture.Height);
-        std::copy(picture.Pixels.begin(), picture.Pixels.end(), bitmap.Bits());
-        TPhoto result;
-        result.Distinct = size_t(*CreateSampleColorImage(bitmap, result.Sample));
-        result.Counts = std::make_unique<TColorCounts>(bitmap.Bits(), picture.Pixels.size(), result.Distinct);
-        return result;
-    }();
-    return photo;
+std::unique_ptr<TColorTable> TableOf(const std::vector<TColor32>& pixels, TColorTable::TKeep keep) {
+    auto table = std::make_unique<TColorTable>(pixels.size(), keep);
+    table->Add(pixels.data(), pixels.size());
+    return table;
 }
 
-void BM_ColorCounts(benchmark::State& state) {
-    const auto& pixels = PhotoPicture().Pixels;
-    const size_t distinct = Photo().Distinct;
-    for (auto _ : state) benchmark::DoNotOptimize(TColorCounts(pixels.data(), pixels.size(), distinct).Of(0));
-    state.counters["colours"] = double(distinct);
+const TColorTable& Photo() {
+    static const std::unique_ptr<TColorTable> table = TableOf(PhotoPicture().Pixels, TColorTable::TKeep::Counts);
+    return *table;
+}
+
+// The table's one pass, with the counts and without.
+void BM_ColorTable(benchmark::State& state) {
+    const auto keep = static_cast<TColorTable::TKeep>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(TableOf(PhotoPicture().Pixels, keep)->Distinct());
+    state.counters["colours"] = double(Photo().Distinct());
+    state.SetLabel(keep == TColorTable::TKeep::Counts ? "counts" : "colours");
 }
 
 // Both lists of a run, in each order.
 void BM_Order(benchmark::State& state) {
     const auto order = static_cast<TPaletteOrder>(state.range(0));
-    const TPhoto& photo = Photo();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            OrderedPaletteLists(*photo.Sample, photo.Distinct, order, photo.Counts.get(), true).Colors.data());
+    for (auto _ : state) benchmark::DoNotOptimize(OrderedPaletteLists(Photo(), order, true).Colors.Entries.data());
     state.SetLabel(PaletteOrderName(order));
 }
 
@@ -58,13 +46,11 @@ constexpr const char* SwatchNames[] = {"gpl", "ase", "aco", "pal", "hex", "csv",
 
 void BM_WriteFormat(benchmark::State& state) {
     const TPaletteWriter& format = *FindPaletteWriter(SwatchNames[size_t(state.range(0))]);
-    const TPhoto& photo = Photo();
-    const TPixelData colors =
-        OrderedPaletteLists(*photo.Sample, photo.Distinct, TPaletteOrder::Luminosity, nullptr, true).Colors;
+    const TPalette colors = OrderedPaletteLists(Photo(), TPaletteOrder::Luminosity, true).Colors;
     const TSwatchSource source{
-        "photo.png", "photo.png", 6000, 4000, int64_t(photo.Distinct), TPaletteOrder::Luminosity};
+        "photo.png", "photo.png", 6000, 4000, int64_t(Photo().Distinct()), TPaletteOrder::Luminosity};
     const TPixelData noPairs;
-    const TPaletteContent content{noPairs, colors, source, photo.Counts.get()};
+    const TPaletteContent content{noPairs, colors, source};
     TPaletteTarget target(std::filesystem::temp_directory_path().string(), {});
     const std::string path = target.PathOf(format.FileName);
     for (auto _ : state) {
@@ -82,6 +68,6 @@ void BM_WriteFormat(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ColorCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorTable)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Order)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFormat)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);

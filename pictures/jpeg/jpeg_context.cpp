@@ -37,6 +37,7 @@ struct RowJob {
     ptrdiff_t Step;
     bool Cmyk;
     bool ReverseRgb;
+    TDecodeProgress* Progress;
 };
 
 void ReadRowsStep(j_decompress_ptr cinfo, void* argument) {
@@ -54,6 +55,7 @@ void ReadRowsStep(j_decompress_ptr cinfo, void* argument) {
             ReverseRgbRow(job->Row, cinfo->output_width);
         }
         job->Row += job->Step;
+        if (job->Progress) job->Progress->RowsDone(static_cast<int>(cinfo->output_scanline));
     }
 }
 
@@ -202,14 +204,14 @@ std::vector<gdi::PALETTEENTRY> TJPEGContext::ColorMap() const {
     return entries;
 }
 
-void TJPEGContext::ReadRows(uint8_t* firstRow, ptrdiff_t step, size_t rowBytes) {
+void TJPEGContext::ReadRows(uint8_t* firstRow, ptrdiff_t step, size_t rowBytes, TDecodeProgress* progress) {
     jpeg_decompress_struct& info = FState->Info;
     uint64_t needed = uint64_t{info.output_width} * static_cast<uint64_t>(info.output_components);
     if (needed > rowBytes) {
         throw EInvalidGraphicOperation(Format("JPEG row of %llu bytes exceeds its target of %zu bytes",
                                               static_cast<unsigned long long>(needed), rowBytes));
     }
-    RowJob job{firstRow, step, FState->Kind == TJPEGOutputKind::Cmyk32, false};
+    RowJob job{firstRow, step, FState->Kind == TJPEGOutputKind::Cmyk32, false, progress};
 #ifndef JCS_EXTENSIONS
     job.ReverseRgb = FState->Kind == TJPEGOutputKind::Bgr24;
 #endif

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "pictures/direct_decoder.h"
 #include "pictures/gdi/gdi.h"
 #include "pictures/jpeg/jpeg_source.h"
 
@@ -76,7 +77,8 @@ public:
     std::vector<gdi::PALETTEENTRY> ColorMap() const;
     // After Start: every remaining row, row i at firstRow + i × step; each row
     // must have room for rowBytes bytes (checked against the output).
-    void ReadRows(uint8_t* firstRow, ptrdiff_t step, size_t rowBytes);
+    // Each row read is told to progress, when given.
+    void ReadRows(uint8_t* firstRow, ptrdiff_t step, size_t rowBytes, TDecodeProgress* progress = nullptr);
     void Finish();
 
 private:

@@ -80,12 +80,13 @@ std::optional<TJPEGOutput> OpaquePixelsOutput(const uint8_t* data, size_t size, 
     return output;
 }
 
-void DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSettings settings, uint32_t* pixels) {
+void DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSettings settings, uint32_t* pixels,
+                              TDecodeProgress* progress) {
     settings.FourBytes = true;
     TJPEGContext context(data, size);
     const TJPEGOutput output = context.Configure(settings);
     context.Start();
     const size_t rowBytes = size_t(output.Width) * 4;
-    context.ReadRows(reinterpret_cast<uint8_t*>(pixels), static_cast<ptrdiff_t>(rowBytes), rowBytes);
+    context.ReadRows(reinterpret_cast<uint8_t*>(pixels), static_cast<ptrdiff_t>(rowBytes), rowBytes, progress);
     context.Finish();
 }

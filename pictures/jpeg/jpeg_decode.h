@@ -23,4 +23,5 @@ std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const uint8_t* data, size_t size, co
 // road would decode into (three bytes a pixel for colour, four for CMYK)
 // stays within the pixel limit; nothing otherwise.
 std::optional<TJPEGOutput> OpaquePixelsOutput(const uint8_t* data, size_t size, TJPEGDecodeSettings settings);
-void DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSettings settings, uint32_t* pixels);
+void DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSettings settings, uint32_t* pixels,
+                              TDecodeProgress* progress = nullptr);

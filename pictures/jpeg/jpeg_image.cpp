@@ -164,8 +164,8 @@ public:
         : FImage(std::move(image)), FSettings(settings), FOutput(output) {}
     int Width() const override { return FOutput.Width; }
     int Height() const override { return FOutput.Height; }
-    void DecodeInto(uint32_t* pixels) override {
-        DecodeJPEGToOpaquePixels(FImage->FData.data(), FImage->FData.size(), FSettings, pixels);
+    void DecodeInto(uint32_t* pixels, TDecodeProgress* progress) override {
+        DecodeJPEGToOpaquePixels(FImage->FData.data(), FImage->FData.size(), FSettings, pixels, progress);
     }
 
 private:

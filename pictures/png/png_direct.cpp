@@ -49,11 +49,11 @@ public:
         : FStream(stream), FStart(stream.Position()), FHeader(header) {}
     int Width() const override { return int(FHeader.Width); }
     int Height() const override { return int(FHeader.Height); }
-    void DecodeInto(uint32_t* pixels) override {
+    void DecodeInto(uint32_t* pixels, TDecodeProgress* progress) override {
         FStream.SetPosition(FStart);
         TPngImage png;
         if (FHeader.BitDepth == 8) {
-            png.LoadPixelsInto(FStream, pixels);
+            png.LoadPixelsInto(FStream, pixels, progress);
             return;
         }
         png.LoadFromStream(FStream);

@@ -11,10 +11,13 @@ void TChunkIDAT::DecodeIntoTarget(TPngImageDataStream& data, const TPngRowLayout
     TPngImage& owner = Owner();
     const size_t width = size_t(layout.Width), count = width * size_t(layout.Height);
     uint32_t* const pixels = owner.FDirectPixels;
+    // Interlaced rows come in passes: none is final before the last.
+    TDecodeProgress* const progress = layout.Adam7 ? nullptr : owner.FDirectProgress;
     size_t delivered = 0;
     DecodePngRows(data, layout, [&](const uint8_t* row, int64_t y, const TPngRowPlacement& placement) {
         ConvertColor8To32(row, pixels + size_t(y) * width, placement, gamma);
         delivered += size_t(placement.PixelCount);
+        if (progress) progress->RowsDone(int(y) + 1);
     });
     data.Finish();
     // Pixels the data never reached are black, as in a plane of zeros.

@@ -50,9 +50,13 @@ void TPngImage::LoadFromStream(TStream& stream) {
     Changed();
 }
 
-void TPngImage::LoadPixelsInto(TStream& stream, uint32_t* pixels) {
+void TPngImage::LoadPixelsInto(TStream& stream, uint32_t* pixels, TDecodeProgress* progress) {
     FDirectPixels = pixels;
-    const ScopeExit forgetPixels([this] { FDirectPixels = nullptr; });
+    FDirectProgress = progress;
+    const ScopeExit forgetPixels([this] {
+        FDirectPixels = nullptr;
+        FDirectProgress = nullptr;
+    });
     LoadFromStream(stream);
 }
 

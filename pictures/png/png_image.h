@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pictures/bitmap.h"
+#include "pictures/direct_decoder.h"
 #include "pictures/graphic.h"
 #include "pictures/png/png_chunks.h"
 #include "pictures/png/png_errors.h"
@@ -35,8 +36,9 @@ public:
     // (OpenPngDirect checks): loads as LoadFromStream does, but the rows go
     // straight into `pixels` (Width() × Height(), blue, green, red, 255, top
     // row first, zero-filled) and the picture keeps no plane: it cannot be
-    // drawn afterwards.
-    void LoadPixelsInto(TStream& stream, uint32_t* pixels);
+    // drawn afterwards. Rows are told to progress as they are finished,
+    // when the picture is not interlaced.
+    void LoadPixelsInto(TStream& stream, uint32_t* pixels, TDecodeProgress* progress = nullptr);
 
     bool Empty() const override { return FChunkList.empty(); }
     int Width() const override;
@@ -86,5 +88,6 @@ private:
     int64_t FHeldChunkBytes = 0;  // of the load under way
     TGammaTable FGammaTable;
     TGammaTable FInverseGamma;
-    uint32_t* FDirectPixels = nullptr;  // the rows of the load under way go there: no plane
+    uint32_t* FDirectPixels = nullptr;           // the rows of the load under way go there: no plane
+    TDecodeProgress* FDirectProgress = nullptr;  // told of the rows finished in order
 };

@@ -4,6 +4,8 @@
 
 #include "analysis/distinct_colors.h"
 
+#include "analysis/color_table.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -23,9 +25,9 @@ std::vector<TColor32> FirstOccurrences(const std::vector<TColor32>& pixels) {
 }
 
 std::vector<TColor32> Collect(const std::vector<TColor32>& pixels) {
-    std::vector<TColor32> out(pixels.size(), 0xDEADBEEF);
-    out.resize(CollectFirstOccurrences(pixels.data(), pixels.size(), out.data()));
-    return out;
+    TColorTable table(pixels.size(), TColorTable::TKeep::Colors);
+    table.Add(pixels.data(), pixels.size());
+    return std::vector<TColor32>(table.Colors(), table.Colors() + table.Distinct());
 }
 
 std::unique_ptr<TBitmap32> BitmapOf(int width, int height, const std::vector<TColor32>& pixels) {

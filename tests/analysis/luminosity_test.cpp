@@ -2,6 +2,7 @@
 // luminosity 0, and the order QuickSort gives on non-transitive keys.
 
 #include "analysis/luminosity.h"
+#include "analysis/palette.h"
 
 #include <gtest/gtest.h>
 
@@ -186,11 +187,9 @@ TEST(Luminosity, CollectingKeepsOneEntryOfLuminosityZero) {
          {0xFF808080, 0, 0xFF0000FF}},
     };
     for (const Case& c : cases) {
-        TBitmap32 sample(int(c.sample.size()), 1);
-        std::copy(c.sample.begin(), c.sample.end(), sample.Bits());
-        // Read to the end, and from a sample known to end in zeros.
-        for (const TPixelData& pairs :
-             {CollectLuminosityPairs(c.sample.data(), c.sample.size(), 2), CollectSamplePairs(sample, c.colourCount)}) {
+        // Read to the end, and from the colours alone, told whether zeros follow.
+        for (const TPixelData& pairs : {CollectLuminosityPairs(c.sample.data(), c.sample.size(), 2),
+                                        StripPairs(c.sample.data(), c.colourCount, c.colourCount < c.sample.size())}) {
             std::vector<TColor32> colours;
             for (const TLuminosityPair& pair : pairs) {
                 colours.push_back(pair.Value);

@@ -1,21 +1,21 @@
-// The hue, count and first orders on crafted pictures with ties, the colour
-// counts against a plain map, and the two lists a run writes.
+// The hue, count and first orders on crafted pictures with ties, and the two
+// lists a run writes.
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
-#include "analysis/color_counts.h"
 #include "analysis/distinct_colors.h"
 #include "analysis/palette_lists.h"
 
 namespace {
 
+// The sample as the window keeps it, and the counted table the tool uses.
 struct TAnalysed {
     std::unique_ptr<TBitmap32> Sample;
     size_t Distinct = 0;
-    std::unique_ptr<TColorCounts> Counts;
+    std::unique_ptr<TColorTable> Table;
 };
 
 TAnalysed Analysed(const std::vector<TColor32>& pixels, int width) {
@@ -24,7 +24,8 @@ TAnalysed Analysed(const std::vector<TColor32>& pixels, int width) {
     std::copy(pixels.begin(), pixels.end(), bitmap.Bits());
     TAnalysed picture;
     picture.Distinct = static_cast<size_t>(*CreateSampleColorImage(bitmap, picture.Sample));
-    picture.Counts = std::make_unique<TColorCounts>(bitmap.Bits(), pixels.size(), picture.Distinct);
+    picture.Table = std::make_unique<TColorTable>(pixels.size(), TColorTable::TKeep::Counts);
+    picture.Table->Add(pixels.data(), pixels.size());
     return picture;
 }
 
@@ -34,8 +35,14 @@ std::vector<TColor32> ColorsOf(const TPixelData& pairs) {
     return colors;
 }
 
+std::vector<TColor32> ColorsOf(const TPalette& palette) {
+    std::vector<TColor32> colors;
+    for (const auto& entry : palette.Entries) colors.push_back(entry.Color);
+    return colors;
+}
+
 TPaletteLists Lists(const TAnalysed& picture, TPaletteOrder order) {
-    return OrderedPaletteLists(*picture.Sample, picture.Distinct, order, picture.Counts.get(), true);
+    return OrderedPaletteLists(*picture.Table, order, true);
 }
 
 constexpr TColor32 Red = 0xFFFF0000, DarkRed = 0xFF800000, Pink = 0xFFFF8080, Grey = 0xFF808080, White = 0xFFFFFFFF,
@@ -69,10 +76,13 @@ TEST(PaletteOrder, HueTiesFallBackToSaturationThenLuminosity) {
 TEST(PaletteOrder, CountTiesKeepTheLuminosityOrder) {
     // Blue and white three times each, red once, grey three times.
     const TAnalysed picture = Analysed({Blue, Red, White, Blue, Grey, White, Grey, Blue, White, Grey}, 10);
-    EXPECT_EQ(ColorsOf(Lists(picture, TPaletteOrder::Count).Colors), (std::vector<TColor32>{White, Grey, Blue, Red}));
-    EXPECT_EQ(picture.Counts->Of(Blue), 3u);
-    EXPECT_EQ(picture.Counts->Of(Red), 1u);
-    EXPECT_EQ(picture.Counts->Of(Green), 0u);
+    const TPaletteLists lists = Lists(picture, TPaletteOrder::Count);
+    EXPECT_EQ(ColorsOf(lists.Colors), (std::vector<TColor32>{White, Grey, Blue, Red}));
+    // The strip files' zero row counts no pixel: last.
+    EXPECT_EQ(ColorsOf(lists.Pairs), (std::vector<TColor32>{White, Grey, Blue, Red, ClearBlack}));
+    std::vector<uint64_t> counts;
+    for (const TPaletteEntry& entry : lists.Colors.Entries) counts.push_back(entry.Count);
+    EXPECT_EQ(counts, (std::vector<uint64_t>{3, 3, 3, 1}));
 }
 
 TEST(PaletteOrder, FirstFollowsThePicture) {
@@ -96,6 +106,12 @@ TEST(PaletteOrder, EveryBlackColourOnceAndNoZeroFilling) {
     const TPaletteLists noBlackLists = Lists(noBlack, TPaletteOrder::Luminosity);
     EXPECT_EQ(ColorsOf(noBlackLists.Pairs), (std::vector<TColor32>{White, Red, ClearBlack}));
     EXPECT_EQ(ColorsOf(noBlackLists.Colors), (std::vector<TColor32>{White, Red}));
+
+    // Every pixel a colour of its own: no filling, so no such entry.
+    const TAnalysed everyPixel = Analysed({White, Red, Pink, Blue}, 2);
+    EXPECT_EQ(ColorsOf(Lists(everyPixel, TPaletteOrder::Luminosity).Pairs),
+              (std::vector<TColor32>{White, Pink, Red, Blue}));
+    EXPECT_EQ(ColorsOf(Lists(everyPixel, TPaletteOrder::First).Pairs), (std::vector<TColor32>{White, Red, Pink, Blue}));
 }
 
 TEST(PaletteOrder, LuminosityIsExactlyTheQuickSortOrder) {
@@ -108,21 +124,5 @@ TEST(PaletteOrder, LuminosityIsExactlyTheQuickSortOrder) {
     SortByLuminosity(expected);
     const TPaletteLists lists = Lists(picture, TPaletteOrder::Luminosity);
     EXPECT_EQ(ColorsOf(lists.Pairs), ColorsOf(expected));
-    EXPECT_EQ(lists.Colors.size(), picture.Distinct);
-}
-
-TEST(ColorCounts, MatchAPlainMapInBothStores) {
-    std::mt19937 random(11);
-    std::vector<TColor32> pixels(200000);
-    // Runs and scattered alpha-and-red pairs, so that a small budget forces
-    // the table.
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = i % 7 == 0 && i > 0 ? pixels[i - 1] : static_cast<TColor32>(random() % 3000) * 0x01030101u;
-    std::map<TColor32, uint64_t> expected;
-    for (TColor32 pixel : pixels) ++expected[pixel];
-    for (size_t budget : {size_t{0}, size_t{1} << 18}) {
-        const TColorCounts counts(pixels.data(), pixels.size(), expected.size(), budget);
-        for (const auto& [color, count] : expected) ASSERT_EQ(counts.Of(color), count) << budget;
-        EXPECT_EQ(counts.Of(0x12345678), 0u);
-    }
+    EXPECT_EQ(lists.Colors.Entries.size(), picture.Distinct);
 }

@@ -8,8 +8,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
-#include "analysis/distinct_colors.h"
+#include "analysis/color_table.h"
 #include "analysis/palette_lists.h"
 #include "app/core/palette_writers.h"
 #include "base/exception.h"
@@ -37,23 +38,21 @@ protected:
     void TearDown() override { fs::remove_all(FFolder); }
 
     // Analyses the pixels and writes every format; returns the colours listed.
-    TPixelData WriteAll(const std::vector<TColor32>& pixels, int width, const std::string& path = "pictures/p.png") {
-        TBitmap32 bitmap;
-        bitmap.SetSize(width, static_cast<int>(pixels.size()) / width);
-        std::copy(pixels.begin(), pixels.end(), bitmap.Bits());
-        std::unique_ptr<TBitmap32> sample;
-        const size_t distinct = static_cast<size_t>(*CreateSampleColorImage(bitmap, sample));
-        FCounts = std::make_unique<TColorCounts>(bitmap.Bits(), pixels.size(), distinct);
-        const TPixelData colors =
-            OrderedPaletteLists(*sample, distinct, TPaletteOrder::Luminosity, FCounts.get(), true).Colors;
+    TPaletteEntries WriteAll(const std::vector<TColor32>& pixels, int width,
+                             const std::string& path = "pictures/p.png") {
+        FCounts.clear();
+        for (TColor32 pixel : pixels) ++FCounts[pixel];
+        TColorTable table(pixels.size(), TColorTable::TKeep::Counts);
+        table.Add(pixels.data(), pixels.size());
+        const TPalette colors = OrderedPaletteLists(table, TPaletteOrder::Luminosity, true).Colors;
         const TSwatchSource source{path,
                                    fs::path(path).filename().string(),
-                                   bitmap.Width(),
-                                   bitmap.Height(),
-                                   static_cast<int64_t>(distinct),
+                                   width,
+                                   static_cast<int>(pixels.size()) / width,
+                                   static_cast<int64_t>(table.Distinct()),
                                    TPaletteOrder::Luminosity};
         const TPixelData noPairs;
-        const TPaletteContent content{noPairs, colors, source, FCounts.get()};
+        const TPaletteContent content{noPairs, colors, source};
         TPaletteTarget target(FFolder.string(), {});
         for (const std::string& format : AllFormats) {
             try {
@@ -62,7 +61,7 @@ protected:
                 FErrors[format] = error.Message();
             }
         }
-        return colors;
+        return colors.Entries;
     }
     std::string File(const std::string& format) const {
         return (FFolder / (std::string("Palette.") + format)).string();
@@ -70,7 +69,7 @@ protected:
     std::string Bytes(const std::string& format) const { return ReadFileBytesAsString(File(format)); }
 
     fs::path FFolder;
-    std::unique_ptr<TColorCounts> FCounts;
+    std::map<TColor32, uint64_t> FCounts;  // counted plainly from the pixels
     std::map<std::string, std::string> FErrors;
 };
 
@@ -80,15 +79,16 @@ TRgb RgbOf(TColor32 color, bool withAlpha) {
     return rgb;
 }
 
-std::vector<TRgb> Expected(const TPixelData& colors, bool withAlpha) {
+std::vector<TRgb> Expected(const TPaletteEntries& colors, bool withAlpha) {
     std::vector<TRgb> expected;
-    for (const auto& pair : colors) expected.push_back(RgbOf(pair.Value, withAlpha));
+    for (const auto& entry : colors) expected.push_back(RgbOf(entry.Color, withAlpha));
     return expected;
 }
 
 // Every format read back holds the colours in order, and csv and json their
 // counts; the formats without alpha hold red, green and blue.
-void CheckAllFormats(const std::string& folderNote, const TPixelData& colors, const TColorCounts& counts,
+void CheckAllFormats(const std::string& folderNote, const TPaletteEntries& colors,
+                     const std::map<TColor32, uint64_t>& counts,
                      const std::function<std::string(const std::string&)>& bytes) {
     SCOPED_TRACE(folderNote);
     EXPECT_EQ(ReadGpl(bytes("gpl")), Expected(colors, false));
@@ -106,58 +106,58 @@ void CheckAllFormats(const std::string& folderNote, const TPixelData& colors, co
     const auto& entries = json["colors"].Array();
     ASSERT_EQ(entries.size(), colors.size());
     for (size_t i = 0; i < colors.size(); ++i) {
-        const TColor32 color = colors[i].Value;
+        const TColor32 color = colors[i].Color;
         const auto& row = rows[i + 1];
         ASSERT_EQ(row.size(), 8u);
         EXPECT_EQ(row[0], std::to_string(i));
         EXPECT_EQ(std::stoul(row[1].substr(1), nullptr, 16), (color << 8 | color >> 24)) << "#rrggbbaa";
         EXPECT_EQ(row[5], std::to_string(AlphaComponent(color)));
-        EXPECT_NEAR(std::stod(row[6]), colors[i].Key, 0.0051);  // halves round up
+        EXPECT_NEAR(std::stod(row[6]), colors[i].Luminosity, 0.0051);  // halves round up
         EXPECT_EQ(row[6].find('.'), row[6].size() - 3);
-        EXPECT_EQ(std::stoull(row[7]), counts.Of(color));
+        EXPECT_EQ(std::stoull(row[7]), counts.at(color));
         const TJson& entry = entries[i];
         EXPECT_EQ(entry["hex"].Text(), row[1]);
         EXPECT_EQ(entry["a"].Number(), AlphaComponent(color));
         EXPECT_EQ(entry["r"].Number(), RedComponent(color));
-        EXPECT_EQ(entry["count"].Number(), double(counts.Of(color)));
+        EXPECT_EQ(entry["count"].Number(), double(counts.at(color)));
     }
 }
 
 }  // namespace
 
 TEST_F(SwatchFiles, AlphaColoursReadBack) {
-    const TPixelData colors =
+    const TPaletteEntries colors =
         WriteAll({0x80FF0000, 0xFFFF0000, 0x00000000, 0x40123456, 0xFF000000, 0x80FF0000, 0x01ABCDEF, 0xFFFFFFFF}, 4);
     ASSERT_EQ(colors.size(), 7u);  // both blacks, each once
     EXPECT_TRUE(FErrors.empty());
-    CheckAllFormats("alpha", colors, *FCounts, [&](const std::string& f) { return Bytes(f); });
+    CheckAllFormats("alpha", colors, FCounts, [&](const std::string& f) { return Bytes(f); });
     EXPECT_EQ(ReadAco(Bytes("aco")), Expected(colors, false));
     EXPECT_EQ(ReadAse(Bytes("ase"))[0].Name, "#ffffff");
 }
 
 TEST_F(SwatchFiles, SingleColourReadsBack) {
-    const TPixelData colors = WriteAll(std::vector<TColor32>(12, 0xFF336699), 3);
+    const TPaletteEntries colors = WriteAll(std::vector<TColor32>(12, 0xFF336699), 3);
     ASSERT_EQ(colors.size(), 1u);
-    CheckAllFormats("single", colors, *FCounts, [&](const std::string& f) { return Bytes(f); });
+    CheckAllFormats("single", colors, FCounts, [&](const std::string& f) { return Bytes(f); });
     EXPECT_EQ(ReadAco(Bytes("aco")), Expected(colors, false));
-    EXPECT_EQ(FCounts->Of(0xFF336699), 12u);
+    EXPECT_EQ(colors[0].Count, 12u);
 }
 
 TEST_F(SwatchFiles, SeventyThousandColoursAreTooManyForAcoOnly) {
     std::vector<TColor32> pixels(70000);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000 | static_cast<TColor32>(i * 239);
-    const TPixelData colors = WriteAll(pixels, 280);
+    const TPaletteEntries colors = WriteAll(pixels, 280);
     ASSERT_EQ(colors.size(), 70000u);
     ASSERT_EQ(FErrors.count("aco"), 1u);
     EXPECT_NE(FErrors["aco"].find("65,535"), std::string::npos) << FErrors["aco"];
     EXPECT_FALSE(fs::exists(File("aco")));
     EXPECT_EQ(std::distance(fs::directory_iterator(FFolder), fs::directory_iterator()), 6) << "no temporary file";
     EXPECT_EQ(FErrors.size(), 1u);
-    CheckAllFormats("70000", colors, *FCounts, [&](const std::string& f) { return Bytes(f); });
+    CheckAllFormats("70000", colors, FCounts, [&](const std::string& f) { return Bytes(f); });
 
     // One colour fewer than the limit still fits.
     pixels.resize(65535);
-    const TPixelData fitting = WriteAll(pixels, 65535);
+    WriteAll(pixels, 65535);
     EXPECT_EQ(ReadAco(Bytes("aco")).size(), 65535u);
 }
 

@@ -7,10 +7,14 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <unistd.h>
 
+#include "base/thread_budget.h"
 #include "pictures/formats/picture_formats.h"
 #include "tests/support/raised_message.h"
 
@@ -165,6 +169,75 @@ TEST(SourceLoading, ShortcutIsTakenByOpaqueColourPicturesOnly) {
         EXPECT_EQ(decoder != nullptr, taken) << file;
         if (!decoder) {
             EXPECT_EQ(stream.Position(), 0) << file;
+        }
+    }
+}
+
+namespace {
+
+// What a rows reader was given, and where.
+struct TReadRows {
+    std::vector<TColor32> Pixels;
+    int Calls = 0;
+    int CallsElsewhere = 0;  // on a thread other than the loader's
+    bool Overlapped = false;
+};
+
+TRowsReader Recorder(TReadRows& read) {
+    auto busy = std::make_shared<std::atomic<bool>>(false);
+    const std::thread::id loader = std::this_thread::get_id();
+    return [&read, busy, loader](const TColor32* pixels, size_t count) {
+        if (busy->exchange(true)) read.Overlapped = true;
+        read.Pixels.insert(read.Pixels.end(), pixels, pixels + count);
+        ++read.Calls;
+        read.CallsElsewhere += std::this_thread::get_id() != loader;
+        busy->store(false);
+    };
+}
+
+}  // namespace
+
+// A reader beside the decoder sees every final pixel once, in order, one call
+// at a time; the pixels, outcomes and messages stay those of the road
+// without it, with a spare thread and without one.
+TEST(SourceLoading, RowsReaderSeesEveryPixelOnceWhateverTheThreads) {
+    for (unsigned slots : {2u, 1u}) {
+        TThreadBudget budget(slots);
+        const TBudgetScope scope(budget);
+        int directReads = 0;
+        for (const char* suite : {"jpeg/libjpeg-turbo", "jpeg/go", "pngsuite", "gif/go"}) {
+            for (const auto& entry : fs::recursive_directory_iterator(TestImage(suite))) {
+                const std::string file = entry.path().string();
+                if (!entry.is_regular_file() || !FormatForExtension(LowerCaseExtension(file))) continue;
+                TBitmap32 plain, beside;
+                TReadRows read;
+                const TLoaded expected = Keep(plain, [&] { return LoadSourcePixels(file, plain); });
+                const TLoaded actual = Keep(beside, [&] { return LoadSourcePixels(file, beside, {}, Recorder(read)); });
+                EXPECT_EQ(actual.Failure, expected.Failure) << file;
+                EXPECT_TRUE(actual.Pixels == expected.Pixels) << file;
+                EXPECT_FALSE(read.Overlapped) << file;
+                if (expected.Failure != NothingRaised) continue;
+                EXPECT_TRUE(read.Pixels == expected.Pixels) << file << " (" << slots << " slots)";
+                if (slots == 1) {
+                    EXPECT_EQ(read.CallsElsewhere, 0) << file;
+                }
+                directReads += read.CallsElsewhere == read.Calls && read.Calls > 0;
+            }
+        }
+        // Direct decoders hand their rows to the spare thread when there is one.
+        EXPECT_EQ(directReads > 50, slots == 2) << directReads << " direct reads with " << slots << " slots";
+    }
+}
+
+TEST(SourceLoading, WhatTheRowsReaderRaisesReachesTheCaller) {
+    for (unsigned slots : {2u, 1u}) {
+        TThreadBudget budget(slots);
+        const TBudgetScope scope(budget);
+        for (const char* file : {"jpeg/libjpeg-turbo/testorig.jpg", "pngsuite/basn2c08.png", "bmpsuite/g/rgb24.bmp"}) {
+            TBitmap32 bmp32;
+            const TRowsReader refuse = [](const TColor32*, size_t) { throw Exception("no room for colours"); };
+            EXPECT_EQ(MessageOf([&] { LoadSourcePixels(TestImage(file), bmp32, {}, refuse); }), "no room for colours")
+                << file << " (" << slots << " slots)";
         }
     }
 }
