@@ -1,6 +1,8 @@
 #include "analysis/luminosity.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
@@ -31,6 +33,16 @@ float ToFloat(double value) {
     return static_cast<float>(value);
 }
 
+// std::nextafter towards +infinity and -infinity, inline: the thresholds of
+// every partition take a few steps.
+float NextUp(float x) {
+    if (x == Infinity) return x;
+    if (x == 0) return std::numeric_limits<float>::denorm_min();
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    return std::bit_cast<float>(x > 0 ? bits + 1 : bits - 1);
+}
+float NextDown(float x) { return -NextUp(-x); }
+
 bool Brighter(float key, float pivot) { return CompareValue(pivot, key, 0) < 0; }
 bool Darker(float key, float pivot) { return CompareValue(pivot, key, 0) > 0; }
 
@@ -38,8 +50,8 @@ bool Darker(float key, float pivot) { return CompareValue(pivot, key, 0) > 0; }
 float BrighterFrom(float pivot) {
     const double tolerance = std::max(std::fabs(double{pivot}) / 10000, 1e-4);
     float key = ToFloat(double{pivot} + tolerance);
-    while (!Brighter(key, pivot)) key = std::nextafter(key, Infinity);
-    for (float lower = std::nextafter(key, -Infinity); Brighter(lower, pivot); lower = std::nextafter(key, -Infinity))
+    while (!Brighter(key, pivot)) key = NextUp(key);
+    for (float lower = NextDown(key); Brighter(lower, pivot); lower = NextDown(key))
         key = lower;
     return key;
 }
@@ -48,23 +60,23 @@ float BrighterFrom(float pivot) {
 float DarkerUpTo(float pivot) {
     const double tolerance = std::max(std::fabs(double{pivot}) / 10000, 1e-4);
     float key = ToFloat(double{pivot} - tolerance);
-    while (!Darker(key, pivot)) key = std::nextafter(key, -Infinity);
-    for (float upper = std::nextafter(key, Infinity); Darker(upper, pivot); upper = std::nextafter(key, Infinity))
+    while (!Darker(key, pivot)) key = NextDown(key);
+    for (float upper = NextUp(key); Darker(upper, pivot); upper = NextUp(key))
         key = upper;
     return key;
 }
 
-// One partitioning sweep around a copy of the middle item; returns the
-// indices where the two parts end and begin (j < i).
-std::pair<ptrdiff_t, ptrdiff_t> Partition(TLuminosityPair* values, ptrdiff_t left, ptrdiff_t right) {
+// One partitioning sweep: brighter(key) and darker(key) say which side of
+// the pivot a key belongs to beyond the tolerance. Returns the indices where
+// the two parts end and begin (j < i).
+template <class Brighter, class Darker>
+std::pair<ptrdiff_t, ptrdiff_t> Sweep(TLuminosityPair* values, ptrdiff_t left, ptrdiff_t right, Brighter brighter,
+                                      Darker darker) {
     ptrdiff_t i = left;
     ptrdiff_t j = right;
-    const float pivot = values[left + (right - left) / 2].Key;
-    const float brighter = BrighterFrom(pivot);
-    const float darker = DarkerUpTo(pivot);
     do {
-        while (values[i].Key >= brighter) ++i;
-        while (values[j].Key <= darker) --j;
+        while (brighter(values[i].Key)) ++i;
+        while (darker(values[j].Key)) --j;
         if (i <= j) {
             if (i != j) std::swap(values[i], values[j]);
             ++i;
@@ -72,6 +84,25 @@ std::pair<ptrdiff_t, ptrdiff_t> Partition(TLuminosityPair* values, ptrdiff_t lef
         }
     } while (i <= j);
     return {j, i};
+}
+
+// Below this many items the comparisons themselves cost less than finding
+// the two thresholds.
+constexpr ptrdiff_t ThresholdsFrom = 8;
+
+// The sweep around a copy of the middle item.
+std::pair<ptrdiff_t, ptrdiff_t> Partition(TLuminosityPair* values, ptrdiff_t left, ptrdiff_t right) {
+    const float pivot = values[left + (right - left) / 2].Key;
+    if (right - left < ThresholdsFrom) {
+        return Sweep(
+            values, left, right, [pivot](float key) { return Brighter(key, pivot); },
+            [pivot](float key) { return Darker(key, pivot); });
+    }
+    const float brighter = BrighterFrom(pivot);
+    const float darker = DarkerUpTo(pivot);
+    return Sweep(
+        values, left, right, [brighter](float key) { return key >= brighter; },
+        [darker](float key) { return key <= darker; });
 }
 
 void SortFiniteKeys(TLuminosityPair* values, ptrdiff_t left, ptrdiff_t right) {
