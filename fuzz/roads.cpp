@@ -40,7 +40,10 @@ void RunDirectRoad(const TPictureFormat& format, const uint8_t* data, size_t siz
         const int64_t count = int64_t{decoder->Width()} * decoder->Height();
         if (count > MaxConvertedPixels) return;
         pixels.assign(size_t(count), 0);
-        decoder->DecodeInto(pixels.data());
+        // Told as they are finished, rows never run past the picture.
+        TDecodeProgress progress;
+        decoder->DecodeInto(pixels.data(), &progress);
+        if (progress.Rows() < 0 || progress.Rows() > decoder->Height()) std::abort();
     } catch (const Exception&) {
         // Where the window's road converted the picture, this one must too.
         if (expected) std::abort();
