@@ -69,24 +69,30 @@ uint8_t* TColorTable::AddBlock(uint32_t upperBits) {
 // them is nearly free. Each of the three passes returns where it stopped:
 // count, or the pixel whose block the budget had no room for.
 size_t TColorTable::AddToBits(const TColor32* pixels, size_t from, size_t count) {
+    // Kept in locals: the list's stores could otherwise alias them.
+    uint8_t* const* const directory = FDirectory.get();
+    TColor32* const colors = reinterpret_cast<TColor32*>(FColors.Data());
+    size_t distinct = FDistinct;
     TColor32 previous = FPrevious;
-    for (size_t i = from; i < count; ++i) {
+    size_t i = from;
+    for (; i < count; ++i) {
         const TColor32 color = pixels[i];
         if (color == previous) continue;
-        auto* block = reinterpret_cast<uint64_t*>(FDirectory[color >> 16]);
+        auto* block = reinterpret_cast<uint64_t*>(directory[color >> 16]);
         if (block == nullptr) {
             block = reinterpret_cast<uint64_t*>(AddBlock(color >> 16));
-            if (block == nullptr) return i;
+            if (block == nullptr) break;
         }
         previous = color;
-        FPrevious = color;
         uint64_t& word = block[(color >> 6) & (WordsPerBitBlock - 1)];
         const uint64_t bit = uint64_t{1} << (color & 63);
         if (word & bit) continue;
         word |= bit;
-        Meet(color);
+        colors[distinct++] = color;
     }
-    return count;
+    FDistinct = distinct;
+    FPrevious = previous;
+    return i;
 }
 
 size_t TColorTable::AddToCounters(const TColor32* pixels, size_t from, size_t count) {
