@@ -4,11 +4,15 @@ namespace {
 
 bool IsDark(TColor32 color) { return (color & 0x00FFFFFF) == 0; }
 
+// The strip files have always listed a sample as large as the picture: one
+// with fewer colours than pixels has had the zero row.
+bool ZeroRowApplies(const TColorTable& table) { return table.Distinct() < table.Pixels(); }
+
 TPalette EmptyPaletteOf(const TColorTable& table) {
     TPalette palette;
     palette.Pixels = table.Pixels();
     palette.Counted = table.KeepsCounts();
-    palette.ZeroRow = table.Distinct() < table.Pixels();
+    palette.ZeroRow = ZeroRowApplies(table);
     return palette;
 }
 
@@ -33,7 +37,7 @@ TPixelData StripPairs(const TColor32* colors, size_t count, bool zeroRow) {
 }
 
 TPixelData StripPairs(const TColorTable& table) {
-    return StripPairs(table.Colors(), table.Distinct(), table.Distinct() < table.Pixels());
+    return StripPairs(table.Colors(), table.Distinct(), ZeroRowApplies(table));
 }
 
 TPalette PaletteOfPairs(const TPixelData& pairs, const TColorTable& table) {

@@ -112,6 +112,10 @@ TEST(PaletteOrder, EveryBlackColourOnceAndNoZeroFilling) {
     EXPECT_EQ(ColorsOf(Lists(everyPixel, TPaletteOrder::Luminosity).Pairs),
               (std::vector<TColor32>{White, Pink, Red, Blue}));
     EXPECT_EQ(ColorsOf(Lists(everyPixel, TPaletteOrder::First).Pairs), (std::vector<TColor32>{White, Red, Pink, Blue}));
+    // The exact palette says so, for those who list its strip rows.
+    EXPECT_FALSE(ExactPalette(*everyPixel.Table).ZeroRow);
+    EXPECT_TRUE(ExactPalette(*noBlack.Table).ZeroRow);
+    EXPECT_TRUE(Lists(noBlack, TPaletteOrder::First).Colors.ZeroRow);
 }
 
 TEST(PaletteOrder, LuminosityIsExactlyTheQuickSortOrder) {
