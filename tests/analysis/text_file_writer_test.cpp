@@ -58,6 +58,20 @@ TEST(TextFileWriter, TextOfSeveralBuffersArrivesWholeAndInOrder) {
     EXPECT_TRUE(written == expected);
 }
 
+TEST(TextFileWriter, RoomAskedForIsRoomAtTheBufferEnd) {
+    const fs::path path = TemporaryPath("room.txt");
+    TTextFileWriter writer(path.string());
+    char* const start = writer.Room(TTextFileWriter::BufferSize);
+    std::memset(start, 'x', TTextFileWriter::BufferSize - 10);
+    writer.Advance(TTextFileWriter::BufferSize - 10);
+    // Ten bytes are left; fifteen asked for start a fresh buffer, ten fit.
+    EXPECT_EQ(writer.Room(10), start + TTextFileWriter::BufferSize - 10);
+    EXPECT_EQ(writer.Room(15), start);
+    writer.Commit();
+    EXPECT_EQ(fs::file_size(path), TTextFileWriter::BufferSize - 10);
+    fs::remove(path);
+}
+
 TEST(TextFileWriter, PaletteTextOfManyColoursIsComplete) {
     // 160,000 distinct colours make about 5 MB of text.
     TPixelData pairs;
