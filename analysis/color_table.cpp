@@ -7,6 +7,11 @@
 namespace {
 
 constexpr size_t ColorsPerBlock = 65536;
+// Up to this many pixels the table, when needed, has a slot and a half for
+// each from the start (at most 24 MiB of keys), rather than growing.
+constexpr size_t TableForEveryPixelUpTo = size_t{4} << 20;
+// Every opaque colour, alpha 255 with any red, falls in one of 256 blocks.
+constexpr size_t BlocksOfOpaquePictures = 256;
 constexpr size_t WordsPerBitBlock = ColorsPerBlock / 64;
 
 // The blocks may take as much memory as the picture's own pixels, and at
@@ -60,6 +65,10 @@ void TColorTable::Add(const TColor32* pixels, size_t count) {
 
 uint8_t* TColorTable::AddBlock(uint32_t upperBits) {
     if (FUsedBlocks == FMaxBlocks) return nullptr;
+    // Past the blocks of an opaque picture, blocks holding few colours each
+    // (scattered alpha) cost more memory than the table would.
+    if (FUsedBlocks >= BlocksOfOpaquePictures && FUsedBlocks * FBlockBytes > FDistinct * TableBytesPerColor())
+        return nullptr;
     uint8_t* block = FBlockStore.Data() + FUsedBlocks++ * FBlockBytes;
     FDirectory[upperBits] = block;
     return block;
@@ -80,6 +89,7 @@ size_t TColorTable::AddToBits(const TColor32* pixels, size_t from, size_t count)
         if (color == previous) continue;
         auto* block = reinterpret_cast<uint64_t*>(directory[color >> 16]);
         if (block == nullptr) {
+            FDistinct = distinct;
             block = reinterpret_cast<uint64_t*>(AddBlock(color >> 16));
             if (block == nullptr) break;
         }
@@ -132,8 +142,10 @@ size_t TColorTable::AddToTable(const TColor32* pixels, size_t from, size_t count
 }
 
 size_t TColorTable::SlotOf(TColor32 color) const {
+    // Spreads the colour over 32 bits, then maps it onto the table without a
+    // division (multiply-shift range reduction): any size of table will do.
     const uint64_t mixed = (uint64_t{color} * 0x9E3779B97F4A7C15ull) >> 32;
-    return static_cast<size_t>(mixed & (FKeys.size() - 1));
+    return static_cast<size_t>((mixed * FKeys.size()) >> 32);
 }
 
 // The counter of the colour (null when counts are not kept), added to the
@@ -148,7 +160,7 @@ uint32_t* TColorTable::TableCounter(TColor32 color, bool& added) {
     // Room for one more first, so that the slot found stays where it is.
     if ((FFilled + 1) * 4 > FKeys.size() * 3) GrowTable();
     size_t slot = SlotOf(color);
-    while (FKeys[slot] != 0 && FKeys[slot] != color) slot = (slot + 1) & (FKeys.size() - 1);
+    while (FKeys[slot] != 0 && FKeys[slot] != color) slot = NextSlot(slot);
     added = FKeys[slot] == 0;
     if (added) {
         FKeys[slot] = color;
@@ -158,6 +170,7 @@ uint32_t* TColorTable::TableCounter(TColor32 color, bool& added) {
 }
 
 void TColorTable::GrowTable() {
+    if (FKeys.size() * 2 > UINT32_MAX) throw std::bad_alloc();
     std::vector<uint32_t> keys(std::max<size_t>(FKeys.size() * 2, 1024), 0);
     std::vector<uint32_t> counts(FKeep == TKeep::Counts ? keys.size() : 0, 0);
     keys.swap(FKeys);
@@ -165,7 +178,7 @@ void TColorTable::GrowTable() {
     for (size_t slot = 0; slot < keys.size(); ++slot) {
         if (keys[slot] == 0) continue;
         size_t to = SlotOf(keys[slot]);
-        while (FKeys[to] != 0) to = (to + 1) & (FKeys.size() - 1);
+        while (FKeys[to] != 0) to = NextSlot(to);
         FKeys[to] = keys[slot];
         if (!FCounts.empty()) FCounts[to] = counts[slot];
     }
@@ -174,8 +187,10 @@ void TColorTable::GrowTable() {
 // What the blocks hold goes into the table, colour by colour in the order
 // met, and the blocks go.
 void TColorTable::MoveToTable() {
-    size_t slots = 1024;
-    while (slots * 3 < FDistinct * 4 * 2) slots *= 2;
+    // Room for twice the colours met so far, and for pictures of up to a
+    // few million pixels for every pixel: those then never grow the table.
+    const size_t slots = std::max({size_t{1024}, FDistinct * 8 / 3, std::min(FRoom, TableForEveryPixelUpTo) * 3 / 2});
+    if (slots > UINT32_MAX) throw std::bad_alloc();
     FKeys.assign(slots, 0);
     if (FKeep == TKeep::Counts) FCounts.assign(slots, 0);
     FFilled = 0;
@@ -199,7 +214,7 @@ uint64_t TColorTable::CountOf(TColor32 color) const {
         return block == nullptr ? 0 : block[color & 0xFFFF];
     }
     if (color == 0) return FHoldsZero ? FZeroCount : 0;
-    for (size_t slot = SlotOf(color); FKeys[slot] != 0; slot = (slot + 1) & (FKeys.size() - 1))
+    for (size_t slot = SlotOf(color); FKeys[slot] != 0; slot = NextSlot(slot))
         if (FKeys[slot] == color) return FCounts[slot];
     return 0;
 }

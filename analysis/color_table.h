@@ -9,9 +9,10 @@
 // for photographs of millions of colours. A block is a bit per colour (8 KiB:
 // an opaque picture needs at most 2 MiB, which stays in the cache), or a
 // 32-bit counter per colour (256 KiB) when counts are kept. A picture whose
-// colours spread over more blocks than the budget allows goes on in an
-// open-addressing table that grows with its colours; what was met so far
-// moves there, so no pixel is read twice.
+// colours spread over more blocks than the budget allows, or over so many
+// that the blocks hold few colours each, goes on in an open-addressing table
+// that grows with its colours; what was met so far moves there, so no pixel
+// is read twice.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,14 +54,20 @@ private:
     size_t AddToBits(const TColor32* pixels, size_t from, size_t count);
     size_t AddToCounters(const TColor32* pixels, size_t from, size_t count);
     size_t AddToTable(const TColor32* pixels, size_t from, size_t count);
+    // Null when the budget or the colours met so far would rather have the
+    // table.
     uint8_t* AddBlock(uint32_t upperBits);
+    // What the table takes per colour at its fullest: a key, with a counter
+    // when counts are kept, in slots at most three quarters full that double.
+    size_t TableBytesPerColor() const { return FKeep == TKeep::Counts ? 22 : 11; }
     void MoveToTable();
     void Meet(TColor32 color) { reinterpret_cast<TColor32*>(FColors.Data())[FDistinct++] = color; }
 
-    // The table: open addressing with linear probing over a power of two of
-    // slots, at most three quarters full. Colour 0 marks an empty slot, so
-    // colour 0 itself is kept beside it.
+    // The table: open addressing with linear probing, at most three quarters
+    // full. Colour 0 marks an empty slot, so colour 0 itself is kept beside
+    // it.
     size_t SlotOf(TColor32 color) const;
+    size_t NextSlot(size_t slot) const { return slot + 1 == FKeys.size() ? 0 : slot + 1; }
     uint32_t* TableCounter(TColor32 color, bool& added);
     void GrowTable();
 

@@ -191,9 +191,13 @@ TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, con
     std::unique_ptr<TGraphic> graphic = format.Create();
     graphic->LoadFromStream(stream);
     if (!HasPixels(*graphic)) return TLoadOutcome::EmptyPicture;
-    TBitmap decoded;
-    Convert(std::move(graphic), decoded, bmp32, onPhase);
+    {
+        TBitmap decoded;
+        Convert(std::move(graphic), decoded, bmp32, onPhase);
+    }
     bmp32.SetDrawMode(dmBlend);
+    // The decoded bitmap is gone by now: it never shares the peak with the
+    // reader's own memory.
     if (readRows) readRows(bmp32.Bits(), size_t(bmp32.Width()) * size_t(bmp32.Height()));
     return TLoadOutcome::Loaded;
 }

@@ -87,6 +87,27 @@ TEST(ColorTable, MatchesAPlainMapInBlocksAndInTheTable) {
     }
 }
 
+// Memory, not results: an opaque photograph's colours stay in blocks
+// however many there are, while colours scattered over alpha and red, a few
+// in each block, go to the table long before the blocks' budget is spent.
+TEST(ColorTable, ScatteredColoursGoToTheTableEarly) {
+    std::mt19937 random(3);
+    for (auto keep : {TColorTable::TKeep::Colors, TColorTable::TKeep::Counts}) {
+        std::vector<TColor32> opaque(400000), scattered(400000);
+        for (TColor32& pixel : opaque) pixel = 0xFF000000 | (random() & 0xFFFFFF);
+        for (TColor32& pixel : scattered) pixel = random() & 0xFFFF00FF;
+        TColorTable photo(opaque.size(), keep);
+        photo.Add(opaque.data(), opaque.size());
+        EXPECT_TRUE(photo.InBlocks());
+        TColorTable sprites(scattered.size(), keep);
+        sprites.Add(scattered.data(), 200);
+        EXPECT_TRUE(sprites.InBlocks()) << "a few blocks are no reason to move";
+        sprites.Add(scattered.data() + 200, scattered.size() - 200);
+        EXPECT_FALSE(sprites.InBlocks());
+        Check(sprites, ReferenceOf(scattered), keep == TColorTable::TKeep::Counts, "scattered");
+    }
+}
+
 TEST(ColorTable, RefusesMorePixelsThanItWasMadeFor) {
     const std::vector<TColor32> pixels(10, 0xFF102030);
     TColorTable table(15, TColorTable::TKeep::Counts);
