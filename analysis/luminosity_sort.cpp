@@ -51,8 +51,7 @@ float BrighterFrom(float pivot) {
     const double tolerance = std::max(std::fabs(double{pivot}) / 10000, 1e-4);
     float key = ToFloat(double{pivot} + tolerance);
     while (!Brighter(key, pivot)) key = NextUp(key);
-    for (float lower = NextDown(key); Brighter(lower, pivot); lower = NextDown(key))
-        key = lower;
+    for (float lower = NextDown(key); Brighter(lower, pivot); lower = NextDown(key)) key = lower;
     return key;
 }
 
@@ -61,8 +60,7 @@ float DarkerUpTo(float pivot) {
     const double tolerance = std::max(std::fabs(double{pivot}) / 10000, 1e-4);
     float key = ToFloat(double{pivot} - tolerance);
     while (!Darker(key, pivot)) key = NextDown(key);
-    for (float upper = NextUp(key); Darker(upper, pivot); upper = NextUp(key))
-        key = upper;
+    for (float upper = NextUp(key); Darker(upper, pivot); upper = NextUp(key)) key = upper;
     return key;
 }
 
