@@ -105,40 +105,46 @@ size_t TColorTable::AddToBits(const TColor32* pixels, size_t from, size_t count)
     return i;
 }
 
-size_t TColorTable::AddToCounters(const TColor32* pixels, size_t from, size_t count) {
+namespace {
+
+// Calls meet(color, run) for each run of equal pixels in [from, count), in
+// order; returns where meet first declined (it returns false), or count.
+template <class Meet>
+size_t ForEachRun(const TColor32* pixels, size_t from, size_t count, Meet meet) {
     size_t i = from;
     while (i < count) {
-        const TColor32 color = pixels[i];
-        auto* block = reinterpret_cast<uint32_t*>(FDirectory[color >> 16]);
-        if (block == nullptr) {
-            block = reinterpret_cast<uint32_t*>(AddBlock(color >> 16));
-            if (block == nullptr) return i;
-        }
         size_t end = i + 1;
-        while (end < count && pixels[end] == color) ++end;
-        uint32_t& pixelsOfColor = block[color & 0xFFFF];
-        if (pixelsOfColor == 0) Meet(color);
-        pixelsOfColor += static_cast<uint32_t>(end - i);
-        FPrevious = color;
+        while (end < count && pixels[end] == pixels[i]) ++end;
+        if (!meet(pixels[i], static_cast<uint32_t>(end - i))) return i;
         i = end;
     }
     return count;
 }
 
+}  // namespace
+
+size_t TColorTable::AddToCounters(const TColor32* pixels, size_t from, size_t count) {
+    return ForEachRun(pixels, from, count, [this](TColor32 color, uint32_t run) {
+        auto* block = reinterpret_cast<uint32_t*>(FDirectory[color >> 16]);
+        if (block == nullptr) {
+            block = reinterpret_cast<uint32_t*>(AddBlock(color >> 16));
+            if (block == nullptr) return false;
+        }
+        uint32_t& pixelsOfColor = block[color & 0xFFFF];
+        if (pixelsOfColor == 0) Meet(color);
+        pixelsOfColor += run;
+        return true;
+    });
+}
+
 size_t TColorTable::AddToTable(const TColor32* pixels, size_t from, size_t count) {
-    size_t i = from;
-    while (i < count) {
-        const TColor32 color = pixels[i];
-        size_t end = i + 1;
-        while (end < count && pixels[end] == color) ++end;
+    return ForEachRun(pixels, from, count, [this](TColor32 color, uint32_t run) {
         bool added = false;
         uint32_t* counter = TableCounter(color, added);
         if (added) Meet(color);
-        if (counter) *counter += static_cast<uint32_t>(end - i);
-        i = end;
-    }
-    FPrevious = pixels[count - 1];
-    return count;
+        if (counter) *counter += run;
+        return true;
+    });
 }
 
 size_t TColorTable::SlotOf(TColor32 color) const {

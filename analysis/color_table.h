@@ -76,7 +76,7 @@ private:
     PixelBlock FColors;
     size_t FDistinct = 0;
     uint64_t FPixels = 0;
-    TColor32 FPrevious = 0;  // the last pixel added, once FPixels > 0
+    TColor32 FPrevious = 0;  // the last pixel the bit pass met, once FPixels > 0
 
     size_t FBlockBytes;
     size_t FMaxBlocks;
