@@ -1,6 +1,7 @@
 #include "analysis/palette_outputs.h"
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstring>
 #include <future>
@@ -29,6 +30,31 @@ constexpr size_t MaxLineLength = 128;
 
 char* AppendDecimal(uint64_t number, char* out) { return out + AppendDecimalDigits(number, out); }
 
+// The text of each colour component, "0" to "255", padded to three bytes so
+// that one copy writes it: a line writes three of them, millions of times.
+struct TComponentText {
+    char Digits[3];
+    uint8_t Length;
+};
+constexpr auto ComponentTexts = [] {
+    std::array<TComponentText, 256> texts{};
+    for (unsigned value = 0; value < 256; ++value) {
+        TComponentText& text = texts[value];
+        if (value >= 100) text.Digits[text.Length++] = static_cast<char>('0' + value / 100);
+        if (value >= 10) text.Digits[text.Length++] = static_cast<char>('0' + value / 10 % 10);
+        text.Digits[text.Length++] = static_cast<char>('0' + value % 10);
+    }
+    return texts;
+}();
+
+// Writes three bytes and keeps the component's: the line's next text
+// overwrites the rest.
+char* AppendComponent(uint8_t component, char* out) {
+    const TComponentText& text = ComponentTexts[component];
+    std::memcpy(out, text.Digits, sizeof text.Digits);
+    return out + text.Length;
+}
+
 char* AppendText(const char* text, size_t length, char* out) {
     std::memcpy(out, text, length);
     return out + length;
@@ -42,11 +68,11 @@ size_t FormatLine(size_t index, const TLuminosityPair& pair, std::string_view se
     out = AppendText(": ", 2, out);
     out += FormatTwoDecimals(pair.Key, separator, out);
     out = AppendText(" RGB(", 5, out);
-    out = AppendDecimal(RedComponent(pair.Value), out);
+    out = AppendComponent(RedComponent(pair.Value), out);
     *out++ = ',';
-    out = AppendDecimal(GreenComponent(pair.Value), out);
+    out = AppendComponent(GreenComponent(pair.Value), out);
     *out++ = ',';
-    out = AppendDecimal(BlueComponent(pair.Value), out);
+    out = AppendComponent(BlueComponent(pair.Value), out);
     out = AppendText(")\r\n", 3, out);
     return static_cast<size_t>(out - line);
 }
