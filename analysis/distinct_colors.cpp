@@ -86,15 +86,19 @@ std::optional<int64_t> CountDistinctColors(const TCustomBitmap32& bmp) {
 
 std::string DistinctColorsCaption(int64_t count) { return "Distinct Colors: " + std::to_string(count); }
 
-std::optional<int64_t> CreateSampleColorImage(const TCustomBitmap32& source, std::unique_ptr<TBitmap32>& sample) {
-    if (!HasPixels(source)) return std::nullopt;
+void MakeSampleColorImage(const TColorTable& table, int width, int height, std::unique_ptr<TBitmap32>& sample) {
     // The previous sample goes first, so two samples never exist at once.
     sample.reset();
     sample = std::make_unique<TBitmap32>();
-    sample->SetSize(source.Width(), source.Height());
-    TColorTable table(PixelCount(source), TColorTable::TKeep::Colors);
-    table.Add(source.Bits(), PixelCount(source));
+    sample->SetSize(width, height);
     // A fresh store reads 0 everywhere: the tail after the colours is left as is.
     std::copy_n(table.Colors(), table.Distinct(), sample->Bits());
+}
+
+std::optional<int64_t> CreateSampleColorImage(const TCustomBitmap32& source, std::unique_ptr<TBitmap32>& sample) {
+    if (!HasPixels(source)) return std::nullopt;
+    TColorTable table(PixelCount(source), TColorTable::TKeep::Colors);
+    table.Add(source.Bits(), PixelCount(source));
+    MakeSampleColorImage(table, source.Width(), source.Height(), sample);
     return static_cast<int64_t>(table.Distinct());
 }

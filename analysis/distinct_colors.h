@@ -37,3 +37,6 @@ std::string DistinctColorsCaption(int64_t count);
 // changes and the result is empty (the caller shows
 // InvalidOriginalImageMessage).
 std::optional<int64_t> CreateSampleColorImage(const TCustomBitmap32& source, std::unique_ptr<TBitmap32>& sample);
+// The same sample, width × height, from a table of the picture's colours.
+class TColorTable;
+void MakeSampleColorImage(const TColorTable& table, int width, int height, std::unique_ptr<TBitmap32>& sample);

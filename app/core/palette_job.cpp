@@ -97,16 +97,6 @@ const TBitmap32& TPaletteJob::Load() {
     return *FLoaded;
 }
 
-// The window keeps the sample it has always kept: a bitmap of the picture's
-// size listing its colours in first occurrence order, 0 after them.
-void KeepSample(const TColorTable& table, const TBitmap32& picture, std::unique_ptr<TBitmap32>& sample) {
-    // The previous sample goes first, so two samples never exist at once.
-    sample.reset();
-    sample = std::make_unique<TBitmap32>();
-    sample->SetSize(picture.Width(), picture.Height());
-    std::copy_n(table.Colors(), table.Distinct(), sample->Bits());
-}
-
 void TPaletteJob::Analyse(const TBitmap32& picture) {
     FResult.Width = picture.Width();
     FResult.Height = picture.Height();
@@ -124,7 +114,8 @@ void TPaletteJob::Analyse(const TBitmap32& picture) {
     if (FRequest.OnCounted) FRequest.OnCounted(FResult.Distinct);
 
     BeginPhase(FRequest.OnPhase, "Sampling");
-    if (FRequest.Sample) KeepSample(*FTable, picture, *FRequest.Sample);
+    // The window keeps the sample it has always kept.
+    if (FRequest.Sample) MakeSampleColorImage(*FTable, picture.Width(), picture.Height(), *FRequest.Sample);
     // Only the table is needed from here on: a smaller peak of memory.
     FLoaded.reset();
     BeginPhase(FRequest.OnPhase, "Sorting");
