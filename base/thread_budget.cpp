@@ -69,3 +69,12 @@ TBudgetScope::TBudgetScope(TBudgetSlot slot) noexcept : FPrevious(Current), FSlo
 }
 
 TBudgetScope::~TBudgetScope() { Current = FPrevious; }
+
+// A thread in a scope holds exactly one slot: the outermost scope's.
+TBudgetPause::TBudgetPause() noexcept : FBudget(Current) {
+    if (FBudget) FBudget->Give();
+}
+
+TBudgetPause::~TBudgetPause() {
+    if (FBudget) FBudget->Take();
+}

@@ -29,6 +29,7 @@ public:
 private:
     friend class TBudgetSlot;
     friend class TBudgetScope;
+    friend class TBudgetPause;
 
     bool TryTake() noexcept;
     void Take() noexcept;  // waits for a free slot
@@ -85,6 +86,21 @@ public:
 private:
     TThreadBudget* FPrevious;
     TBudgetSlot FSlot;
+};
+
+// Gives the slot this thread holds back to its budget for a wait that keeps
+// no core busy (for memory another job holds), and takes one again, waiting
+// for it if the others hold them all, when it goes. Nothing outside any
+// TBudgetScope.
+class TBudgetPause {
+public:
+    TBudgetPause() noexcept;
+    ~TBudgetPause();
+    TBudgetPause(const TBudgetPause&) = delete;
+    TBudgetPause& operator=(const TBudgetPause&) = delete;
+
+private:
+    TThreadBudget* const FBudget;
 };
 
 // A thread that runs task() holding `slot`, with the slot's budget current

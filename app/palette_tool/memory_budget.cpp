@@ -1,10 +1,24 @@
 #include "app/palette_tool/memory_budget.h"
 
 #include <unistd.h>
+
 #include <algorithm>
+
+#include "base/thread_budget.h"
 
 uint64_t TMemoryBudget::Reserve(uint64_t bytes) {
     bytes = std::min(bytes, FTotal);
+    {
+        const std::lock_guard lock(FMutex);
+        if (FFree >= bytes) {
+            FFree -= bytes;
+            return bytes;
+        }
+    }
+    // A picture that waits keeps no core busy: its thread's slot goes to the
+    // other jobs' work meanwhile, and is taken again once the memory is had
+    // (after the lock is let go: taking it may wait).
+    const TBudgetPause idle;
     std::unique_lock lock(FMutex);
     FReleased.wait(lock, [&] { return FFree >= bytes; });
     FFree -= bytes;

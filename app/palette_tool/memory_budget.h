@@ -2,6 +2,7 @@
 // Bytes that parallel pictures may hold at once. A picture reserves its
 // estimate before it is decoded and waits while the others hold too much; a
 // single picture larger than the whole budget takes all of it and runs alone.
+// A picture that waits gives its thread's slot to the others meanwhile.
 
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,7 @@ public:
     explicit TMemoryBudget(uint64_t totalBytes) : FTotal(totalBytes), FFree(totalBytes) {}
 
     // Returns the amount actually reserved, to be given back to Release.
+    // While it waits, the thread's slot of the thread budget is lent out.
     uint64_t Reserve(uint64_t bytes);
     void Release(uint64_t bytes);
     uint64_t Total() const { return FTotal; }

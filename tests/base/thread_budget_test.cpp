@@ -37,6 +37,22 @@ TEST(ThreadBudget, SparesOnlyTheSlotsNotHeld) {
     EXPECT_EQ(threads.Peak(), 3u);
 }
 
+TEST(ThreadBudget, APauseLendsTheSlotHeldEvenInANestedScope) {
+    TThreadBudget threads(1);
+    { const TBudgetPause outside; }  // no budget: nothing to give or take
+    const TBudgetScope scope(threads);
+    const TBudgetScope nested(threads);
+    EXPECT_FALSE(TBudgetSlot::Spare());
+    {
+        const TBudgetPause idle;
+        TBudgetSlot lent = TBudgetSlot::Spare();
+        EXPECT_TRUE(lent) << "the paused thread's slot";
+        EXPECT_FALSE(TBudgetSlot::Spare());
+    }
+    EXPECT_FALSE(TBudgetSlot::Spare()) << "taken back when the pause ends";
+    EXPECT_EQ(threads.Peak(), 1u);
+}
+
 TEST(ThreadBudget, AScopeWaitsForAFreeSlot) {
     TThreadBudget threads(1);
     std::atomic<bool> entered{false};

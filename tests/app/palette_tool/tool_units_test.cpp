@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "app/palette_tool/command_line.h"
 #include "app/palette_tool/memory_budget.h"
 #include "app/palette_tool/output_folders.h"
+#include "base/thread_budget.h"
 
 TEST(OutputFolders, NamesWithoutExtensionNumberedOnClashes) {
     EXPECT_EQ(PictureFolders({"a/x.png", "b/x.jpg", "x-2.gif", "y.tar.gz", ".hidden", "dir/", "z"}, "out/"),
@@ -71,4 +74,35 @@ TEST(MemoryBudget, APictureWaitsUntilTheOthersLeaveRoom) {
     // A picture larger than the whole budget takes all of it rather than
     // waiting for ever.
     EXPECT_EQ(budget.Reserve(500), 100u);
+}
+
+// A picture waiting for memory holds no thread slot: the slot is free while
+// it waits, and the picture goes on only once it has memory and a slot again.
+TEST(MemoryBudget, AWaitingPictureLendsItsThreadSlot) {
+    TThreadBudget threads(1);
+    TMemoryBudget memory(100);
+    std::optional<TMemoryReservation> held(std::in_place, memory, 100);
+    std::atomic<bool> inScope{false}, reserved{false};
+    std::thread waiter([&] {
+        const TBudgetScope scope(threads);  // the only slot
+        inScope = true;
+        TMemoryReservation reservation(memory, 50);
+        reserved = true;
+    });
+    while (!inScope) std::this_thread::yield();
+    // Kept by a waiter that did not lend it, the slot would come only once
+    // the memory is given back below.
+    std::future<TBudgetSlot> taker = std::async(std::launch::async, [&] { return TBudgetSlot::Take(threads); });
+    const bool lent = taker.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(lent) << "the waiting picture kept its thread slot";
+    EXPECT_FALSE(reserved);
+    held.reset();
+    if (lent) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(reserved) << "memory is had, but no slot yet";
+    }
+    taker.get();  // the slot goes back at once
+    waiter.join();
+    EXPECT_TRUE(reserved);
+    EXPECT_EQ(threads.Peak(), 1u);
 }
