@@ -23,18 +23,26 @@ size_t BlockBudget(size_t pixelCount, TColorTable::TKeep keep) {
     return std::max(least, pixelCount * sizeof(TColor32));
 }
 
+size_t BlockBytes(TColorTable::TKeep keep) {
+    return keep == TColorTable::TKeep::Counts ? ColorsPerBlock * sizeof(uint32_t) : WordsPerBitBlock * sizeof(uint64_t);
+}
+
+size_t BlocksWithin(size_t budgetBytes, TColorTable::TKeep keep) {
+    return std::clamp<size_t>(budgetBytes / BlockBytes(keep), 1, ColorsPerBlock);
+}
+
 }  // namespace
 
+size_t TColorTable::MaxBlocks(size_t pixelCount, TKeep keep) {
+    return BlocksWithin(BlockBudget(pixelCount, keep), keep);
+}
+
 TColorTable::TColorTable(size_t pixelCount, TKeep keep, size_t blockBudgetBytes)
-    : FKeep(keep),
-      FRoom(pixelCount),
-      FColors(pixelCount * sizeof(TColor32)),
-      FBlockBytes(keep == TKeep::Counts ? ColorsPerBlock * sizeof(uint32_t) : WordsPerBitBlock * sizeof(uint64_t)) {
+    : FKeep(keep), FRoom(pixelCount), FColors(pixelCount * sizeof(TColor32)), FBlockBytes(BlockBytes(keep)) {
     // Counters are 32 bits wide; every picture the bitmap limit allows fits.
     if (pixelCount > UINT32_MAX) throw std::length_error("too many pixels for a colour table");
     if (pixelCount != 0 && FColors.Data() == nullptr) throw std::bad_alloc();
-    const size_t budget = blockBudgetBytes != 0 ? blockBudgetBytes : BlockBudget(pixelCount, keep);
-    FMaxBlocks = std::clamp<size_t>(budget / FBlockBytes, 1, ColorsPerBlock);
+    FMaxBlocks = blockBudgetBytes != 0 ? BlocksWithin(blockBudgetBytes, keep) : MaxBlocks(pixelCount, keep);
     FDirectory.reset(new uint8_t*[ColorsPerBlock]());
     FBlockStore = PixelBlock(FMaxBlocks * FBlockBytes);
     if (FBlockStore.Data() == nullptr) throw std::bad_alloc();

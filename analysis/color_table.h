@@ -47,6 +47,8 @@ public:
     // The pixels of that colour added so far; 0 for a colour not met, and
     // for every colour when counts are not kept.
     uint64_t CountOf(TColor32 color) const;
+    // The most blocks a table for that many pixels may have by default.
+    static size_t MaxBlocks(size_t pixelCount, TKeep keep);
     // True while the colours are in blocks, not in the table (for tests).
     bool InBlocks() const { return FDirectory != nullptr; }
 

@@ -7,13 +7,7 @@
 
 namespace {
 
-// The bit set may take as much memory as the picture's own pixels (and at
-// least 32 MiB, which small pictures with scattered alpha values need): that
-// keeps a whole run within a few times the picture's size.
-size_t BitSetBudget(size_t count) { return std::max<size_t>(size_t{32} << 20, count * sizeof(TColor32)); }
-constexpr size_t BitBlockBytes = 65536 / 8;
-
-// Exact count without the bit set's memory risk: the pixels are distributed by
+// Exact count without the table's memory risk: the pixels are distributed by
 // their upper 16 bits (keeping only the lower 16, two bytes each), then each
 // group is counted with one 8 KiB bit set that the group's own values clear
 // again afterwards.
@@ -43,11 +37,11 @@ int64_t CountDistinctByPartition(const TColor32* pixels, size_t count) {
 }
 
 // A probe of at most 65536 pixels spread evenly over the picture: when even
-// they fall into more blocks of 65536 colours than the bit set may have, so
-// does the whole picture, and trying the set would only cost time (both
-// roads give the same colours).
+// they fall into more blocks of 65536 colours than a colour table may have,
+// so does the whole picture, and the partition's count takes less memory
+// than the table would (both roads give the same count).
 bool BitSetMayFit(const TColor32* pixels, size_t count) {
-    const size_t maxBlocks = BitSetBudget(count) / BitBlockBytes;
+    const size_t maxBlocks = TColorTable::MaxBlocks(count, TColorTable::TKeep::Colors);
     std::vector<uint64_t> seen(65536 / 64, 0);
     size_t blocks = 0;
     const size_t step = std::max<size_t>(1, count / 65536);
@@ -66,7 +60,7 @@ bool BitSetMayFit(const TColor32* pixels, size_t count) {
 
 int64_t CountDistinct(const TColor32* pixels, size_t count) {
     if (!BitSetMayFit(pixels, count)) return CountDistinctByPartition(pixels, count);
-    TColorTable table(count, TColorTable::TKeep::Colors, BitSetBudget(count));
+    TColorTable table(count, TColorTable::TKeep::Colors);
     table.Add(pixels, count);
     return static_cast<int64_t>(table.Distinct());
 }
