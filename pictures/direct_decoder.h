@@ -3,7 +3,9 @@
 // of a reader that can write a picture's final 32-bit pixels itself.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 struct TPictureHeader {
     int64_t Width = 0;
@@ -38,6 +40,10 @@ private:
     std::atomic<int> FRows{0};
 };
 
+// Receives a picture's final pixels, whole rows in row order, each once:
+// `count` pixels from `pixels`, valid for the call only.
+using TPixelRowsReader = std::function<void(const uint32_t* pixels, size_t count)>;
+
 // Opened by a reader that has checked, before touching anything, that it can
 // produce exactly the pixels of the usual road (decode, hand over to a
 // platform bitmap, widen to 32 bits) for this file. A reader that cannot
@@ -53,4 +59,15 @@ public:
     // made final on the way are told to progress, when given; a reader that
     // makes them in another order may tell nothing.
     virtual void DecodeInto(uint32_t* pixels, TDecodeProgress* progress = nullptr) = 0;
+    // For a caller that reads the pixels once and keeps none of them: the
+    // same pixels, handed to `reader` a few rows at a time (never two calls
+    // at once, perhaps on another thread), without a buffer of the whole
+    // picture where the reader can do without one. False, before anything
+    // is read, from a reader that has no such road: the caller then decodes
+    // into a buffer of its own. Failures as for DecodeInto, and whatever the
+    // reader raises.
+    virtual bool DecodeRows(const TPixelRowsReader& reader) {
+        static_cast<void>(reader);
+        return false;
+    }
 };

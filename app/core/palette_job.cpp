@@ -38,6 +38,14 @@ struct TPlainFailure {
     std::string Message;
 };
 
+// The picture's size, and its pixels where the caller gave them; a picture
+// the job loads has had its colours met on the way.
+struct TPictureInHand {
+    int64_t Width = 0;
+    int64_t Height = 0;
+    const TColor32* Pixels = nullptr;
+};
+
 // The work of one picture; the target holds the path in hand whenever
 // something fails.
 class TPaletteJob {
@@ -50,9 +58,9 @@ public:
 private:
     bool Reads(TPaletteList list) const;
     bool NeedsCounts() const;
-    std::unique_ptr<TColorTable> NewTable(const TBitmap32& picture) const;
-    const TBitmap32& Load();
-    void Analyse(const TBitmap32& picture);
+    std::unique_ptr<TColorTable> NewTable(int64_t width, int64_t height) const;
+    TPictureInHand Load();
+    void Analyse(const TPictureInHand& picture);
     void PrepareFolder();
     void WriteRow(const TPaletteWriter& row, const TPaletteContent& content);
     void WriteAll();
@@ -60,7 +68,6 @@ private:
     const TPaletteRequest& FRequest;
     TPaletteResult& FResult;
     TPaletteTarget FTarget;
-    std::unique_ptr<TBitmap32> FLoaded;
     std::unique_ptr<TColorTable> FTable;
     TPaletteLists FLists;
 };
@@ -76,48 +83,48 @@ bool TPaletteJob::NeedsCounts() const {
                        [](const TPaletteWriter* row) { return row->NeedsCounts; });
 }
 
-std::unique_ptr<TColorTable> TPaletteJob::NewTable(const TBitmap32& picture) const {
-    const size_t pixels = size_t(picture.Width()) * size_t(picture.Height());
+std::unique_ptr<TColorTable> TPaletteJob::NewTable(int64_t width, int64_t height) const {
+    const size_t pixels = size_t(width) * size_t(height);
     return std::make_unique<TColorTable>(pixels,
                                          NeedsCounts() ? TColorTable::TKeep::Counts : TColorTable::TKeep::Colors);
 }
 
-const TBitmap32& TPaletteJob::Load() {
-    if (FRequest.Pixels) return *FRequest.Pixels;
+TPictureInHand TPaletteJob::Load() {
+    if (const TBitmap32* given = FRequest.Pixels) return {given->Width(), given->Height(), given->Bits()};
     FTarget.Hold(FRequest.Picture);
-    FLoaded = std::make_unique<TBitmap32>();
     const std::string& file = FRequest.ReadFrom.empty() ? FRequest.Picture : FRequest.ReadFrom;
-    // The colours are met as the rows are decoded.
-    const auto meet = [this](const TColor32* pixels, size_t count) {
-        if (!FTable) FTable = NewTable(*FLoaded);
+    // The colours are met as the rows are decoded; no pixel is kept.
+    TPictureHeader size;
+    const auto meet = [this, &size](const TColor32* pixels, size_t count) {
+        if (!FTable) FTable = NewTable(size.Width, size.Height);
         FTable->Add(pixels, count);
     };
-    if (LoadSourcePixels(file, *FLoaded, FRequest.OnPhase, meet) == TLoadOutcome::EmptyPicture)
+    if (ReadSourcePixels(file, meet, size, FRequest.OnPhase) == TLoadOutcome::EmptyPicture)
         throw TPlainFailure{EmptyPictureMessage};
-    return *FLoaded;
+    return {size.Width, size.Height, nullptr};
 }
 
-void TPaletteJob::Analyse(const TBitmap32& picture) {
-    FResult.Width = picture.Width();
-    FResult.Height = picture.Height();
+void TPaletteJob::Analyse(const TPictureInHand& picture) {
+    FResult.Width = static_cast<int>(picture.Width);
+    FResult.Height = static_cast<int>(picture.Height);
     BeginPhase(FRequest.OnPhase, "Counting");
-    if (picture.Width() <= 0 || picture.Height() <= 0 || picture.Bits() == nullptr)
+    if (picture.Width <= 0 || picture.Height <= 0 || (!FTable && picture.Pixels == nullptr))
         throw TPlainFailure{FRequest.NothingToCountMessage};
     // One pass over the picture gives the count, the order of first
     // occurrence and, when a writer or the order needs them, the counts;
     // a picture the job loaded has had it already.
     if (!FTable) {
-        FTable = NewTable(picture);
-        FTable->Add(picture.Bits(), size_t(picture.Width()) * size_t(picture.Height()));
+        FTable = NewTable(picture.Width, picture.Height);
+        FTable->Add(picture.Pixels, size_t(picture.Width) * size_t(picture.Height));
     }
     FResult.Distinct = static_cast<int64_t>(FTable->Distinct());
     if (FRequest.OnCounted) FRequest.OnCounted(FResult.Distinct);
 
     BeginPhase(FRequest.OnPhase, "Sampling");
     // The window keeps the sample it has always kept.
-    if (FRequest.Sample) MakeSampleColorImage(*FTable, picture.Width(), picture.Height(), *FRequest.Sample);
-    // Only the table is needed from here on: a smaller peak of memory.
-    FLoaded.reset();
+    if (FRequest.Sample)
+        MakeSampleColorImage(*FTable, static_cast<int>(picture.Width), static_cast<int>(picture.Height),
+                             *FRequest.Sample);
     BeginPhase(FRequest.OnPhase, "Sorting");
     FLists = OrderedPaletteLists(*FTable, FRequest.Order, Reads(TPaletteList::Colors));
     FTable.reset();

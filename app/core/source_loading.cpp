@@ -175,14 +175,20 @@ void DecodeDirectly(TDirectDecoder& decoder, TBitmap32& bmp32, const TPhaseObser
 
 }  // namespace
 
-TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase,
-                              const TRowsReader& readRows) {
+namespace {
+
+// LoadSourcePixels, and with `rowsOnly` ReadSourcePixels, which gets the
+// size there.
+TLoadOutcome LoadPixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase,
+                        const TRowsReader& readRows, TPictureHeader* rowsOnly) {
     const TPictureFormat& format = PictureFormatOf(fileName);
     BeginPhase(onPhase, "Decoding");
     TFileStream stream(fileName, TFileStream::Mode::OpenRead);
     if (format.OpenDirect) {
         if (const std::unique_ptr<TDirectDecoder> decoder = format.OpenDirect(stream)) {
             if (decoder->Width() <= 0 || decoder->Height() <= 0) return TLoadOutcome::EmptyPicture;
+            if (rowsOnly) *rowsOnly = {decoder->Width(), decoder->Height()};
+            if (rowsOnly && decoder->DecodeRows(readRows)) return TLoadOutcome::Loaded;
             DecodeDirectly(*decoder, bmp32, onPhase, readRows);
             bmp32.SetDrawMode(dmBlend);
             return TLoadOutcome::Loaded;
@@ -196,8 +202,22 @@ TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, con
         Convert(std::move(graphic), decoded, bmp32, onPhase);
     }
     bmp32.SetDrawMode(dmBlend);
+    if (rowsOnly) *rowsOnly = {bmp32.Width(), bmp32.Height()};
     // The decoded bitmap is gone by now: it never shares the peak with the
     // reader's own memory.
     if (readRows) readRows(bmp32.Bits(), size_t(bmp32.Width()) * size_t(bmp32.Height()));
     return TLoadOutcome::Loaded;
+}
+
+}  // namespace
+
+TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase,
+                              const TRowsReader& readRows) {
+    return LoadPixels(fileName, bmp32, onPhase, readRows, nullptr);
+}
+
+TLoadOutcome ReadSourcePixels(const std::string& fileName, const TRowsReader& readRows, TPictureHeader& size,
+                              const TPhaseObserver& onPhase) {
+    TBitmap32 bmp32;
+    return LoadPixels(fileName, bmp32, onPhase, readRows, &size);
 }

@@ -11,6 +11,7 @@
 
 #include "app/core/phases.h"
 #include "pictures/bitmap.h"
+#include "pictures/direct_decoder.h"
 #include "pictures/graphic.h"
 #include "pixels/bitmap32.h"
 
@@ -43,7 +44,7 @@ TLoadOutcome LoadSourcePicture(const std::string& fileName, TBitmap& decodedBitm
 
 // Receives a picture's final pixels, whole rows in row order, each once:
 // `count` pixels from `pixels`.
-using TRowsReader = std::function<void(const TColor32* pixels, size_t count)>;
+using TRowsReader = TPixelRowsReader;
 
 // The same road for a caller that keeps only bmp32: a format whose reader
 // can write the final pixels itself (its direct decoder) writes them
@@ -57,3 +58,12 @@ using TRowsReader = std::function<void(const TColor32* pixels, size_t count)>;
 // at once. What it raises is raised here.
 TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, const TPhaseObserver& onPhase = {},
                               const TRowsReader& readRows = {});
+
+// The same road for a caller that keeps no pixels at all, only what
+// readRows makes of them: a direct decoder that can hand its rows over
+// without a buffer of the whole picture does so, perhaps calling readRows
+// on another thread (never two calls at once); otherwise as
+// LoadSourcePixels into a bitmap of its own, gone by the return. `size`
+// gets the picture's width and height when it loads.
+TLoadOutcome ReadSourcePixels(const std::string& fileName, const TRowsReader& readRows, TPictureHeader& size,
+                              const TPhaseObserver& onPhase = {});

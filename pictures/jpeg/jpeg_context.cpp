@@ -38,11 +38,12 @@ struct RowJob {
     bool Cmyk;
     bool ReverseRgb;
     TDecodeProgress* Progress;
+    JDIMENSION Until;  // the scanline to stop before
 };
 
 void ReadRowsStep(j_decompress_ptr cinfo, void* argument) {
     auto* job = static_cast<RowJob*>(argument);
-    while (cinfo->output_scanline < cinfo->output_height) {
+    while (cinfo->output_scanline < job->Until) {
         JSAMPROW rows[1] = {job->Row};
         JDIMENSION read = jpeg_read_scanlines(cinfo, rows, 1);
         if (read == 0) {
@@ -205,17 +206,25 @@ std::vector<gdi::PALETTEENTRY> TJPEGContext::ColorMap() const {
 }
 
 void TJPEGContext::ReadRows(uint8_t* firstRow, ptrdiff_t step, size_t rowBytes, TDecodeProgress* progress) {
+    ReadSomeRows(firstRow, step, rowBytes, FState->Info.output_height, progress);
+}
+
+JDIMENSION TJPEGContext::ReadSomeRows(uint8_t* firstRow, ptrdiff_t step, size_t rowBytes, JDIMENSION count,
+                                      TDecodeProgress* progress) {
     jpeg_decompress_struct& info = FState->Info;
     uint64_t needed = uint64_t{info.output_width} * static_cast<uint64_t>(info.output_components);
     if (needed > rowBytes) {
         throw EInvalidGraphicOperation(Format("JPEG row of %llu bytes exceeds its target of %zu bytes",
                                               static_cast<unsigned long long>(needed), rowBytes));
     }
-    RowJob job{firstRow, step, FState->Kind == TJPEGOutputKind::Cmyk32, false, progress};
+    const JDIMENSION first = info.output_scanline;
+    const JDIMENSION until = std::min<JDIMENSION>(info.output_height, first + std::min(count, info.output_height));
+    RowJob job{firstRow, step, FState->Kind == TJPEGOutputKind::Cmyk32, false, progress, until};
 #ifndef JCS_EXTENSIONS
     job.ReverseRgb = FState->Kind == TJPEGOutputKind::Bgr24;
 #endif
     CheckedJPEGStep(&info, ReadRowsStep, &job);
+    return until - first;
 }
 
 void TJPEGContext::Finish() { CheckedJPEGStep(&FState->Info, FinishStep, nullptr); }

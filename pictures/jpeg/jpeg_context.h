@@ -79,6 +79,9 @@ public:
     // must have room for rowBytes bytes (checked against the output).
     // Each row read is told to progress, when given.
     void ReadRows(uint8_t* firstRow, ptrdiff_t step, size_t rowBytes, TDecodeProgress* progress = nullptr);
+    // The same for the next `count` rows at most; returns how many it read.
+    JDIMENSION ReadSomeRows(uint8_t* firstRow, ptrdiff_t step, size_t rowBytes, JDIMENSION count,
+                            TDecodeProgress* progress = nullptr);
     void Finish();
 
 private:

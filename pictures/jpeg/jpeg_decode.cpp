@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "pictures/jpeg/jpeg_error.h"
+#include "pictures/row_batches.h"
 
 namespace {
 
@@ -88,5 +89,23 @@ void DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSetti
     context.Start();
     const size_t rowBytes = size_t(output.Width) * 4;
     context.ReadRows(reinterpret_cast<uint8_t*>(pixels), static_cast<ptrdiff_t>(rowBytes), rowBytes, progress);
+    context.Finish();
+}
+
+void DecodeJPEGToOpaqueRows(const uint8_t* data, size_t size, TJPEGDecodeSettings settings,
+                            const TPixelRowsReader& reader) {
+    settings.FourBytes = true;
+    TJPEGContext context(data, size);
+    const TJPEGOutput output = context.Configure(settings);
+    context.Start();
+    const size_t width = size_t(output.Width);
+    const int rowsABatch = RowsABatch(output.Width, output.Height);
+    const int batches = (output.Height + rowsABatch - 1) / rowsABatch;
+    const auto make = [&](int, uint32_t* pixels) {
+        const JDIMENSION rows = context.ReadSomeRows(
+            reinterpret_cast<uint8_t*>(pixels), static_cast<ptrdiff_t>(width * 4), width * 4, JDIMENSION(rowsABatch));
+        return size_t(rows) * width;
+    };
+    HandBatches(batches, size_t(rowsABatch) * width, make, reader);
     context.Finish();
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "pictures/bitmap.h"
+#include "pictures/direct_decoder.h"
 #include "pictures/jpeg/jpeg_context.h"
 
 // EJPEG for libjpeg's errors; EOutOfResources, as from a bitmap that cannot
@@ -25,3 +26,7 @@ std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const uint8_t* data, size_t size, co
 std::optional<TJPEGOutput> OpaquePixelsOutput(const uint8_t* data, size_t size, TJPEGDecodeSettings settings);
 void DecodeJPEGToOpaquePixels(const uint8_t* data, size_t size, TJPEGDecodeSettings settings, uint32_t* pixels,
                               TDecodeProgress* progress = nullptr);
+// The same pixels handed to `reader` a batch of rows at a time, as they are
+// decoded (see HandBatches), without a buffer of the whole picture.
+void DecodeJPEGToOpaqueRows(const uint8_t* data, size_t size, TJPEGDecodeSettings settings,
+                            const TPixelRowsReader& reader);

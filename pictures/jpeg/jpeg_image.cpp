@@ -167,6 +167,10 @@ public:
     void DecodeInto(uint32_t* pixels, TDecodeProgress* progress) override {
         DecodeJPEGToOpaquePixels(FImage->FData.data(), FImage->FData.size(), FSettings, pixels, progress);
     }
+    bool DecodeRows(const TPixelRowsReader& reader) override {
+        DecodeJPEGToOpaqueRows(FImage->FData.data(), FImage->FData.size(), FSettings, reader);
+        return true;
+    }
 
 private:
     const std::shared_ptr<const TJPEGData> FImage;

@@ -141,6 +141,7 @@ public:
 
 private:
     void DecodeIntoTarget(TPngImageDataStream& data, const TPngRowLayout& layout, const uint8_t* gamma);
+    void DecodeToReader(TStream& stream, uint32_t size, const TPngRowLayout& layout, const uint8_t* gamma);
 };
 
 class TChunkIEND : public TChunk {

@@ -7,6 +7,7 @@
 #include "pictures/png/png_image.h"
 #include "pictures/png/png_image_data_stream.h"
 #include "pictures/png/png_layout.h"
+#include "pictures/png/png_whole_data.h"
 
 namespace {
 
@@ -27,26 +28,41 @@ std::optional<TPngHeaderFields> ReadHeaderFields(TStream& stream) {
     return TPngHeaderFields{ReadBigEndian32(data), ReadBigEndian32(data + 4), data[8], data[9], data[10], data[12]};
 }
 
-// Walks the chunks after the header up to IEND by their lengths: false when
-// one is a transparent colour or the walk cannot reach IEND.
-bool OpaqueToTheEnd(TStream& stream) {
+// What a walk over the chunks after the header finds.
+struct TChunkWalk {
+    bool OpaqueToTheEnd = false;  // IEND reached, and no transparent colour on the way
+    uint64_t FirstRunBytes = 0;   // of the image data in the first run of IDAT chunks
+};
+
+// Walks the chunks after the header up to IEND by their lengths.
+TChunkWalk WalkChunks(TStream& stream) {
     int64_t position = stream.Position() + 4;  // the header's CRC
     const int64_t size = stream.Size();
+    TChunkWalk walk;
+    bool inFirstRun = false, firstRunOver = false;
     for (;;) {
         stream.SetPosition(position);
         uint8_t lengthAndName[8];
-        if (ReadUpTo(stream, lengthAndName, 8) != 8) return false;
-        if (std::memcmp(lengthAndName + 4, "tRNS", 4) == 0) return false;
-        if (std::memcmp(lengthAndName + 4, "IEND", 4) == 0) return true;
-        position += 8 + int64_t{ReadBigEndian32(lengthAndName)} + 4;
-        if (position > size) return false;
+        if (ReadUpTo(stream, lengthAndName, 8) != 8) return walk;
+        if (std::memcmp(lengthAndName + 4, "tRNS", 4) == 0) return walk;
+        if (std::memcmp(lengthAndName + 4, "IEND", 4) == 0) {
+            walk.OpaqueToTheEnd = true;
+            return walk;
+        }
+        const uint32_t length = ReadBigEndian32(lengthAndName);
+        const bool imageData = std::memcmp(lengthAndName + 4, "IDAT", 4) == 0;
+        firstRunOver = firstRunOver || (inFirstRun && !imageData);
+        inFirstRun = imageData && !firstRunOver;
+        if (inFirstRun) walk.FirstRunBytes += length;
+        position += 8 + int64_t{length} + 4;
+        if (position > size) return walk;
     }
 }
 
 class TPngDirectDecoder : public TDirectDecoder {
 public:
-    TPngDirectDecoder(TStream& stream, const TPngHeaderFields& header)
-        : FStream(stream), FStart(stream.Position()), FHeader(header) {}
+    TPngDirectDecoder(TStream& stream, const TPngHeaderFields& header, uint64_t imageDataBytes)
+        : FStream(stream), FStart(stream.Position()), FHeader(header), FImageDataBytes(imageDataBytes) {}
     int Width() const override { return int(FHeader.Width); }
     int Height() const override { return int(FHeader.Height); }
     void DecodeInto(uint32_t* pixels, TDecodeProgress* progress) override {
@@ -58,6 +74,19 @@ public:
         }
         png.LoadFromStream(FStream);
         Widen(png, pixels);
+    }
+    // The image data are inflated whole where they fit beside the rows;
+    // others take the road through a buffer of the whole picture, which the
+    // pages prepared ahead of the decoder make the faster one for them.
+    bool DecodeRows(const TPixelRowsReader& reader) override {
+        const uint64_t rows = uint64_t{FHeader.Height} * (1 + uint64_t{FHeader.Width} * 3);
+        const uint64_t picture = uint64_t{FHeader.Width} * FHeader.Height * 4;
+        if (FHeader.BitDepth != 8 || FHeader.Interlace != 0 || !WholeInflateFits(FImageDataBytes, rows, picture))
+            return false;
+        FStream.SetPosition(FStart);
+        TPngImage png;
+        png.LoadRowsInto(FStream, reader);
+        return true;
     }
 
 private:
@@ -78,6 +107,7 @@ private:
     TStream& FStream;
     const int64_t FStart;
     const TPngHeaderFields FHeader;
+    const uint64_t FImageDataBytes;
 };
 
 // The planes the usual road would allocate for this header stay within the
@@ -105,9 +135,9 @@ std::unique_ptr<TDirectDecoder> OpenPngDirect(TStream& stream) {
     const std::optional<TPngHeaderFields> header = ReadHeaderFields(stream);
     const bool taken = header && header->ColorType == ctRGB && (header->BitDepth == 8 || header->BitDepth == 16) &&
                        header->Width >= 1 && header->Width <= 65535 && header->Height >= 1 && header->Height <= 65535 &&
-                       header->Compression == 0 && header->Interlace <= 1 && PlanesWithinLimit(*header) &&
-                       OpaqueToTheEnd(stream);
+                       header->Compression == 0 && header->Interlace <= 1 && PlanesWithinLimit(*header);
+    const TChunkWalk walk = taken ? WalkChunks(stream) : TChunkWalk{};
     stream.SetPosition(start);
-    if (!taken) return nullptr;
-    return std::make_unique<TPngDirectDecoder>(stream, *header);
+    if (!walk.OpaqueToTheEnd) return nullptr;
+    return std::make_unique<TPngDirectDecoder>(stream, *header, walk.FirstRunBytes);
 }

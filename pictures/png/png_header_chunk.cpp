@@ -89,7 +89,7 @@ void TChunkIHDR::AllocatePlanes() {
     const int64_t dibBytes = FBytesPerRow * height;
     const int64_t planeBytes = dibBytes + (hasAlpha ? width * height : 0) + (FIHDRData.BitDepth == 16 ? dibBytes : 0);
     if (planeBytes >= gdi::MaxPixelBytes()) OutOfMemory();
-    if (Owner().FDirectPixels) return;
+    if (Owner().Direct()) return;
     try {
         FImageData = TPngPlane(size_t(dibBytes));
         FImageData.PrepareFromTheEnd();

@@ -6,6 +6,11 @@
 #include "pictures/png/png_palettes.h"
 #include "pictures/png/png_row_convert.h"
 #include "pictures/png/png_row_decoder.h"
+#include "pictures/png/png_rows_reading.h"
+#include "pictures/png/png_whole_data.h"
+
+#include <algorithm>
+#include <vector>
 
 void TChunkIDAT::DecodeIntoTarget(TPngImageDataStream& data, const TPngRowLayout& layout, const uint8_t* gamma) {
     TPngImage& owner = Owner();
@@ -25,6 +30,42 @@ void TChunkIDAT::DecodeIntoTarget(TPngImageDataStream& data, const TPngRowLayout
         for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
 }
 
+void TChunkIDAT::DecodeToReader(TStream& stream, uint32_t size, const TPngRowLayout& layout, const uint8_t* gamma) {
+    const TPixelRowsReader& reader = *Owner().FDirectRows;
+    const int64_t start = stream.Position();
+    const size_t width = size_t(layout.Width), height = size_t(layout.Height);
+    if (const std::optional<TInflatedData> inflated =
+            InflateWholeImageData(stream, size, height * (1 + 3 * width), uint64_t{width} * height * 4)) {
+        ReadInflatedRows(inflated->Bytes.get(), layout.Width, layout.Height, gamma, reader);
+        return;
+    }
+    // Data the whole-buffer road would not take as they are: zlib's streaming
+    // meets them as it always has, a batch of rows widened at a time.
+    stream.SetPosition(start);
+    TPngImageDataStream data(stream, size);
+    const size_t rowsABatch = std::clamp<size_t>((size_t{64} << 10) / width, 1, height);
+    std::vector<uint32_t> batch(rowsABatch * width);
+    size_t inBatch = 0, delivered = 0;
+    DecodePngRows(data, layout, [&](const uint8_t* row, int64_t, const TPngRowPlacement& placement) {
+        ConvertColor8To32(row, batch.data() + inBatch * width, placement, gamma);
+        if (++inBatch == rowsABatch) {
+            reader(batch.data(), inBatch * width);
+            delivered += inBatch;
+            inBatch = 0;
+        }
+    });
+    data.Finish();
+    // Rows the data never reached are black, as in a plane of zeros.
+    std::fill(batch.begin() + ptrdiff_t(inBatch * width), batch.end(), 0xFF000000u);
+    while (delivered < height) {
+        const size_t count = std::min(rowsABatch, height - delivered);
+        reader(batch.data(), count * width);
+        delivered += count;
+        std::fill(batch.begin(), batch.begin() + ptrdiff_t(inBatch * width), 0xFF000000u);
+        inBatch = 0;
+    }
+}
+
 void TChunkIDAT::LoadFromStream(TStream& stream, uint32_t size) {
     TPngImage& owner = Owner();
     TChunkIHDR& header = owner.Header();
@@ -37,8 +78,9 @@ void TChunkIDAT::LoadFromStream(TStream& stream, uint32_t size) {
 
     const bool identity = owner.GammaTable() == IdentityGammaTable();
     const uint8_t* gamma = identity ? nullptr : owner.GammaTable().data();
-    TPngImageDataStream data(stream, size);
     const TPngRowLayout layout{ihdr.ColorType, ihdr.BitDepth, ihdr.Width, ihdr.Height, ihdr.InterlaceMethod == 1};
+    if (owner.FDirectRows) return DecodeToReader(stream, size, layout, gamma);
+    TPngImageDataStream data(stream, size);
     if (owner.FDirectPixels) {
         DecodeIntoTarget(data, layout, gamma);
         return;

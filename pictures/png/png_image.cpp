@@ -60,6 +60,12 @@ void TPngImage::LoadPixelsInto(TStream& stream, uint32_t* pixels, TDecodeProgres
     LoadFromStream(stream);
 }
 
+void TPngImage::LoadRowsInto(TStream& stream, const TPixelRowsReader& reader) {
+    FDirectRows = &reader;
+    const ScopeExit forgetReader([this] { FDirectRows = nullptr; });
+    LoadFromStream(stream);
+}
+
 void TPngImage::HoldChunkBytes(uint32_t size) {
     if (FHeldChunkBytes + size > MaxHeldChunkBytes) throw EPNGOutMemory(png_messages::OutMemory);
     FHeldChunkBytes += size;

@@ -39,6 +39,11 @@ public:
     // drawn afterwards. Rows are told to progress as they are finished,
     // when the picture is not interlaced.
     void LoadPixelsInto(TStream& stream, uint32_t* pixels, TDecodeProgress* progress = nullptr);
+    // For the same pictures, not interlaced: loads as LoadFromStream does,
+    // but the final pixels (as LoadPixelsInto writes them) are handed to
+    // `reader` a few rows at a time, and neither the picture nor anything
+    // of its size is kept.
+    void LoadRowsInto(TStream& stream, const TPixelRowsReader& reader);
 
     bool Empty() const override { return FChunkList.empty(); }
     int Width() const override;
@@ -88,6 +93,8 @@ private:
     int64_t FHeldChunkBytes = 0;  // of the load under way
     TGammaTable FGammaTable;
     TGammaTable FInverseGamma;
-    uint32_t* FDirectPixels = nullptr;           // the rows of the load under way go there: no plane
-    TDecodeProgress* FDirectProgress = nullptr;  // told of the rows finished in order
+    uint32_t* FDirectPixels = nullptr;              // the rows of the load under way go there: no plane
+    TDecodeProgress* FDirectProgress = nullptr;     // told of the rows finished in order
+    const TPixelRowsReader* FDirectRows = nullptr;  // or the rows go to it: no plane either
+    bool Direct() const { return FDirectPixels || FDirectRows; }
 };

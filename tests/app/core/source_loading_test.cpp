@@ -216,8 +216,22 @@ TEST(SourceLoading, RowsReaderSeesEveryPixelOnceWhateverTheThreads) {
                 EXPECT_EQ(actual.Failure, expected.Failure) << file;
                 EXPECT_TRUE(actual.Pixels == expected.Pixels) << file;
                 EXPECT_FALSE(read.Overlapped) << file;
+                // Without the caller's bitmap: the same pixels, outcome and message.
+                TReadRows alone;
+                TPictureHeader size;
+                TBitmap32 none;
+                const TLoaded rowsOnly = Keep(none, [&] { return ReadSourcePixels(file, Recorder(alone), size); });
+                EXPECT_EQ(rowsOnly.Failure, expected.Failure) << file;
+                EXPECT_EQ(rowsOnly.Empty, expected.Empty) << file;
+                EXPECT_FALSE(alone.Overlapped) << file;
                 if (expected.Failure != NothingRaised) continue;
                 EXPECT_TRUE(read.Pixels == expected.Pixels) << file << " (" << slots << " slots)";
+                EXPECT_TRUE(alone.Pixels == expected.Pixels) << file << " (" << slots << " slots, rows only)";
+                EXPECT_EQ(size.Width, expected.Width) << file;
+                EXPECT_EQ(size.Height, expected.Height) << file;
+                if (slots == 1) {
+                    EXPECT_EQ(alone.CallsElsewhere, 0) << file;
+                }
                 if (slots == 1) {
                     EXPECT_EQ(read.CallsElsewhere, 0) << file;
                 }
@@ -238,6 +252,9 @@ TEST(SourceLoading, WhatTheRowsReaderRaisesReachesTheCaller) {
             const TRowsReader refuse = [](const TColor32*, size_t) { throw Exception("no room for colours"); };
             EXPECT_EQ(MessageOf([&] { LoadSourcePixels(TestImage(file), bmp32, {}, refuse); }), "no room for colours")
                 << file << " (" << slots << " slots)";
+            TPictureHeader size;
+            EXPECT_EQ(MessageOf([&] { ReadSourcePixels(TestImage(file), refuse, size); }), "no room for colours")
+                << file << " (" << slots << " slots, rows only)";
         }
     }
 }
