@@ -64,15 +64,13 @@ float DarkerUpTo(float pivot) {
     return key;
 }
 
-// One partitioning sweep: brighter(key) and darker(key) say which side of
-// the pivot a key belongs to beyond the tolerance. Returns the indices where
-// the two parts end and begin (j < i).
+// One partitioning sweep from positions i and j: brighter(key) and
+// darker(key) say which side of the pivot a key belongs to beyond the
+// tolerance. Returns the indices where the two parts end and begin (j < i).
 template <class Brighter, class Darker>
-std::pair<ptrdiff_t, ptrdiff_t> Sweep(TLuminosityPair* values, ptrdiff_t left, ptrdiff_t right, Brighter brighter,
+std::pair<ptrdiff_t, ptrdiff_t> Sweep(TLuminosityPair* values, ptrdiff_t i, ptrdiff_t j, Brighter brighter,
                                       Darker darker) {
-    ptrdiff_t i = left;
-    ptrdiff_t j = right;
-    do {
+    while (i <= j) {
         while (brighter(values[i].Key)) ++i;
         while (darker(values[j].Key)) --j;
         if (i <= j) {
@@ -80,8 +78,57 @@ std::pair<ptrdiff_t, ptrdiff_t> Sweep(TLuminosityPair* values, ptrdiff_t left, p
             ++i;
             --j;
         }
-    } while (i <= j);
+    }
     return {j, i};
+}
+
+// The scans of a sweep a block at a time: where in a block the left scan
+// would stop is listed first, without a branch per key, and likewise for the
+// right scan; then the k-th stop on the left is swapped with the k-th on the
+// right. While the two blocks lie apart those are exactly the swaps of the
+// sweep, in its order. Where the blocks would meet, the sweep goes on from
+// where the last swaps left its scans.
+constexpr int Block = 64;
+
+std::pair<ptrdiff_t, ptrdiff_t> BlockSweep(TLuminosityPair* values, ptrdiff_t left, ptrdiff_t right, float brighter,
+                                           float darker) {
+    uint8_t leftStops[Block], rightStops[Block];
+    int leftCount = 0, rightCount = 0, leftNext = 0, rightNext = 0;
+    // The left block starts at i and the right block ends at j; a side
+    // whose stops are used up scans its next block there.
+    ptrdiff_t i = left, j = right;
+    for (;;) {
+        const ptrdiff_t needed = (leftCount == 0 ? Block : 0) + (rightCount == 0 ? Block : 0);
+        const ptrdiff_t free = (rightCount == 0 ? j : j - Block) - (leftCount == 0 ? i : i + Block) + 1;
+        if (free < needed) break;
+        if (leftCount == 0) {
+            leftNext = 0;
+            for (int k = 0; k < Block; ++k) {
+                leftStops[leftCount] = uint8_t(k);
+                leftCount += values[i + k].Key < brighter;
+            }
+        }
+        if (rightCount == 0) {
+            rightNext = 0;
+            for (int k = 0; k < Block; ++k) {
+                rightStops[rightCount] = uint8_t(k);
+                rightCount += values[j - k].Key > darker;
+            }
+        }
+        const int pairs = std::min(leftCount, rightCount);
+        for (int k = 0; k < pairs; ++k)
+            std::swap(values[i + leftStops[leftNext + k]], values[j - rightStops[rightNext + k]]);
+        leftCount -= pairs;
+        rightCount -= pairs;
+        leftNext += pairs;
+        rightNext += pairs;
+        if (leftCount == 0) i += Block;
+        if (rightCount == 0) j -= Block;
+    }
+    if (leftCount > 0 && leftNext > 0) i += leftStops[leftNext - 1] + 1;
+    if (rightCount > 0 && rightNext > 0) j -= rightStops[rightNext - 1] + 1;
+    return Sweep(
+        values, i, j, [brighter](float key) { return key >= brighter; }, [darker](float key) { return key <= darker; });
 }
 
 // Below this many items the comparisons themselves cost less than finding
@@ -96,11 +143,7 @@ std::pair<ptrdiff_t, ptrdiff_t> Partition(TLuminosityPair* values, ptrdiff_t lef
             values, left, right, [pivot](float key) { return Brighter(key, pivot); },
             [pivot](float key) { return Darker(key, pivot); });
     }
-    const float brighter = BrighterFrom(pivot);
-    const float darker = DarkerUpTo(pivot);
-    return Sweep(
-        values, left, right, [brighter](float key) { return key >= brighter; },
-        [darker](float key) { return key <= darker; });
+    return BlockSweep(values, left, right, BrighterFrom(pivot), DarkerUpTo(pivot));
 }
 
 void SortFiniteKeys(TLuminosityPair* values, ptrdiff_t left, ptrdiff_t right) {

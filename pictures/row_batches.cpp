@@ -16,8 +16,7 @@ constexpr int RingBatches = 4;
 class TBatchRing {
 public:
     TBatchRing(int batches, size_t batchRoom, const TPixelRowsReader& reader)
-        : FBatches(batches), FRoom(batchRoom), FReader(reader), FPixels(RingBatches * batchRoom),
-          FCounts(RingBatches) {
+        : FBatches(batches), FRoom(batchRoom), FReader(reader), FPixels(RingBatches * batchRoom), FCounts(RingBatches) {
         TBudgetSlot slot = TBudgetSlot::Spare();
         if (!slot) return;
         try {

@@ -33,7 +33,10 @@ void Widen(const uint8_t* row, uint32_t* pixels, size_t width, const uint8_t* ga
 class TInflatedRows {
 public:
     TInflatedRows(uint8_t* rows, int64_t width, int64_t height, const uint8_t* gamma)
-        : FRows(rows), FWidth(size_t(width)), FHeight(int(height)), FGamma(gamma),
+        : FRows(rows),
+          FWidth(size_t(width)),
+          FHeight(int(height)),
+          FGamma(gamma),
           FRowsABatch(RowsABatch(width, height)),
           FNoRowAbove(RowBytes()) {}
 

@@ -51,9 +51,7 @@ bool ReadRun(TStream& stream, uint32_t length, uint8_t* data, uint64_t total) {
 // zlib honours the window size the stream declares and refuses distances
 // beyond it, which the whole-buffer inflater does not check: only the full
 // window leaves the two to agree. A preset dictionary both refuse.
-bool FullWindow(const uint8_t* data, uint64_t total) {
-    return total >= 2 && data[0] == 0x78 && (data[1] & 0x20) == 0;
-}
+bool FullWindow(const uint8_t* data, uint64_t total) { return total >= 2 && data[0] == 0x78 && (data[1] & 0x20) == 0; }
 
 struct TDecompressorFree {
     void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }

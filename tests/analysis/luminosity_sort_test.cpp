@@ -125,6 +125,22 @@ TEST(LuminositySort, MatchesThePlainProcedureOnCrowdedKeys) {
     EXPECT_EQ(differing, 0u);
 }
 
+TEST(LuminositySort, MatchesThePlainProcedureAtEverySizeAroundTheScanBlocks) {
+    // The scans go a block of keys at a time while two blocks fit between
+    // them, and key by key where they meet: every size near those bounds.
+    std::mt19937 random(5);
+    for (size_t size = 100; size <= 700; ++size) {
+        const double centre = std::uniform_real_distribution<double>(1, 255)(random);
+        std::uniform_real_distribution<double> offset(-centre * 3e-4, centre * 3e-4);
+        TPixelData pairs;
+        for (size_t k = 0; k < size; ++k) pairs.push_back({static_cast<float>(centre + offset(random)), TColor32(k)});
+        TPixelData expected = pairs;
+        PlainQuickSort(expected.data(), 0, static_cast<ptrdiff_t>(expected.size()) - 1);
+        SortByLuminosity(pairs);
+        ASSERT_TRUE(Colours(pairs) == Colours(expected)) << size << " keys";
+    }
+}
+
 TEST(LuminositySort, MatchesThePlainProcedureOnEveryColourLevel) {
     // Keys spread over the whole range, each from a real colour: the sort of
     // a many-coloured picture.

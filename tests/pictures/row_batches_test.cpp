@@ -44,7 +44,8 @@ TEST(RowBatches, EveryBatchIsReadOnceInOrderWhateverTheThreads) {
         });
         std::vector<uint32_t> expected;
         for (int batch = 0; batch < Batches; ++batch)
-            for (size_t k = 0; k < Room - size_t(batch % 2); ++k) expected.push_back(uint32_t(size_t(batch) * Room + k));
+            for (size_t k = 0; k < Room - size_t(batch % 2); ++k)
+                expected.push_back(uint32_t(size_t(batch) * Room + k));
         EXPECT_EQ(read, expected) << slots << " slots";
         EXPECT_EQ(elsewhere, slots == 2 ? Batches : 0);
     }
