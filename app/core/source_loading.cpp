@@ -31,8 +31,32 @@ const TPictureFormat& RequireFormat(const std::string& lowerCaseExtension) {
 
 }  // namespace
 
+namespace {
+
+// The row whose data the file starts with, null when none recognises them;
+// nothing when the file cannot be read.
+std::optional<const TPictureFormat*> FormatOfContent(const std::string& fileName) {
+    try {
+        TFileStream stream(fileName, TFileStream::Mode::OpenRead);
+        uint8_t head[SniffBytes];
+        const size_t got = ReadUpTo(stream, head, sizeof head);
+        return FormatForContent(std::span<const uint8_t>(head, got));
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 const TPictureFormat& PictureFormatOf(const std::string& fileName) {
-    return RequireFormat(LowerCaseExtension(fileName));
+    const TPictureFormat* named = FormatForExtension(LowerCaseExtension(fileName));
+    if (named && !named->ContentDecides) return *named;
+    const std::optional<const TPictureFormat*> held = FormatOfContent(fileName);
+    if (held && *held) return **held;
+    // A file of a newer format's name that cannot be read fails as its
+    // reader fails to open it.
+    if (named && !held) return *named;
+    throw Exception(UnsupportedFormatMessage);
 }
 
 std::unique_ptr<TGraphic> NewPictureForExtension(const std::string& lowerCaseExtension) {

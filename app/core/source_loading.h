@@ -28,8 +28,10 @@ std::string LowerCaseExtension(const std::string& fileName);
 std::unique_ptr<TGraphic> NewPictureForExtension(const std::string& lowerCaseExtension);
 
 struct TPictureFormat;
-// The format-table row of the file name's extension (pictures/formats);
-// raises Exception UnsupportedFormatMessage when no row lists it.
+// The format-table row for a file (pictures/formats): the row of its
+// extension for the formats the program always read; for any other name,
+// the row whose data the file starts with, among every format. Raises
+// Exception UnsupportedFormatMessage when none is found.
 const TPictureFormat& PictureFormatOf(const std::string& fileName);
 
 enum class TLoadOutcome { Loaded, EmptyPicture };

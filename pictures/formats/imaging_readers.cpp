@@ -90,6 +90,8 @@ void RegisterOurReaders(imaging::ImagingFactory& factory) {
     for (const TPictureFormat& row : PictureFormats()) {
         // The layer's own format: its reader is the one behind TWICImage.
         if (std::string_view(row.Name) == "TIFF") continue;
+        // The layer knows the formats the program always read, no newer one.
+        if (row.ContentDecides) continue;
         const ContainerFormat format = ContainerOf(row);
         factory.RegisterDecoder(
             format,

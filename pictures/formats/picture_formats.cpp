@@ -4,7 +4,13 @@
 
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_probe.h"
+#include "pictures/avif/avif_reader.h"
+#include "pictures/formats/decoded_picture.h"
 #include "pictures/formats/imaging_readers.h"
+#include "pictures/heif/heif_reader.h"
+#include "pictures/jxl/jxl_reader.h"
+#include "pictures/qoi/qoi_reader.h"
+#include "pictures/webp/webp_reader.h"
 #include "pictures/gif/gif_image.h"
 #include "pictures/gif/gif_probe.h"
 #include "pictures/jpeg/jpeg_image.h"
@@ -25,6 +31,22 @@ std::unique_ptr<TGraphic> Make() {
 std::unique_ptr<TGraphic> MakeWICImage() {
     RegisterOurReadersOnce();
     return std::make_unique<TWICImage>();
+}
+
+template <TDecodedPicture::TDecode Decode>
+TPictureFormat DecodedFormat(const char* name, const char* className, std::vector<const char*> extensions,
+                             std::vector<const char*> mimeTypes, bool (*sniff)(std::span<const uint8_t>),
+                             std::optional<TPictureHeader> (*probe)(TStream&)) {
+    static const char* const storedName = name;
+    static const char* const storedClassName = className;
+    return {
+        .Name = name,
+        .Extensions = std::move(extensions),
+        .MimeTypes = std::move(mimeTypes),
+        .Sniff = sniff,
+        .Probe = probe,
+        .Create = [] { return std::unique_ptr<TGraphic>(new TDecodedPicture(storedClassName, storedName, Decode)); },
+        .ContentDecides = true};
 }
 
 }  // namespace
@@ -48,6 +70,12 @@ const std::vector<TPictureFormat>& PictureFormats() {
          Make<TBitmap>},
         {"GIF", {".gif"}, {"image/gif"}, IsGifSignature, ProbeGifHeader, Make<TGIFImage>},
         {"TIFF", {".tif", ".tiff"}, {"image/tiff"}, IsTiffSignature, ProbeTiffHeader, MakeWICImage},
+        DecodedFormat<DecodeWebp>("WebP", "TWebPImage", {".webp"}, {"image/webp"}, IsWebpSignature, ProbeWebpHeader),
+        DecodedFormat<DecodeAvif>("AVIF", "TAVIFImage", {".avif"}, {"image/avif"}, IsAvifSignature, ProbeAvifHeader),
+        DecodedFormat<DecodeHeif>("HEIF", "THEIFImage", {".heic", ".heif"}, {"image/heic", "image/heif"},
+                                  IsHeifSignature, ProbeHeifHeader),
+        DecodedFormat<DecodeJxl>("JXL", "TJXLImage", {".jxl"}, {"image/jxl"}, IsJxlSignature, ProbeJxlHeader),
+        DecodedFormat<DecodeQoi>("QOI", "TQOIImage", {".qoi"}, {"image/qoi"}, IsQoiSignature, ProbeQoiHeader),
     };
     return formats;
 }

@@ -29,10 +29,16 @@ struct TPictureFormat {
     // Asks a loaded picture to decode no larger than needed to show it at
     // width × height (the open dialog's preview); null where it cannot.
     void (*ReduceForDisplay)(TGraphic& picture, int width, int height) = nullptr;
+    // What a file with one of these extensions holds decides its reader: one
+    // that holds another format goes to that format's row. The formats the
+    // program always read keep their reader, and its messages, for their
+    // extensions whatever the file holds.
+    bool ContentDecides = false;
 };
 
-// How many first bytes every sniffer is content with.
-inline constexpr size_t SniffBytes = 16;
+// How many first bytes every sniffer is content with: enough for the brands
+// that tell the formats of the ISO media file apart.
+inline constexpr size_t SniffBytes = 32;
 
 // In the order the extensions were always tried.
 const std::vector<TPictureFormat>& PictureFormats();
@@ -40,6 +46,7 @@ const std::vector<TPictureFormat>& PictureFormats();
 // The row listing this lower-cased extension (".png"); null for none.
 const TPictureFormat* FormatForExtension(std::string_view lowerCaseExtension);
 // The row whose data `head` starts with; null when no row recognises it.
+// The formats the program always read are asked first.
 const TPictureFormat* FormatForContent(std::span<const uint8_t> head);
 
 // A picture file's width and height from its header alone, the format told

@@ -78,6 +78,9 @@ public:
     std::unique_ptr<TChunk> Clone(TPngImage& owner) const override { return CloneAs(*this, owner); }
 
     const TIHDRData& IHDRData() const { return FIHDRData; }
+    // As if a chunk holding these fields had been read: checked, and the
+    // picture's planes prepared.
+    void Describe(const TIHDRData& fields);
     const gdi::BitmapInfo& BitmapInfo() const { return FBitmapInfo; }
     int64_t BytesPerRow() const { return FBytesPerRow; }
     // The DIB's pixel block, bottom-up.

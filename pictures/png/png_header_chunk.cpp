@@ -41,6 +41,20 @@ void TChunkIHDR::Process() {
     PrepareImage();
 }
 
+void TChunkIHDR::Describe(const TIHDRData& fields) {
+    FData.assign(13, 0);
+    for (int k = 0; k < 4; ++k) {
+        FData[size_t(k)] = uint8_t(fields.Width >> (24 - 8 * k));
+        FData[size_t(4 + k)] = uint8_t(fields.Height >> (24 - 8 * k));
+    }
+    FData[8] = fields.BitDepth;
+    FData[9] = fields.ColorType;
+    FData[10] = fields.CompressionMethod;
+    FData[11] = fields.FilterMethod;
+    FData[12] = fields.InterlaceMethod;
+    Process();
+}
+
 // The checks in their order; the filter method is not tested.
 void TChunkIHDR::CheckHeader() const {
     if (FIHDRData.Width > MaxDimension || FIHDRData.Height > MaxDimension)

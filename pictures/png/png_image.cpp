@@ -1,10 +1,13 @@
 #include "pictures/png/png_image.h"
 
+#include "pictures/png/png_row_convert.h"
+
 #include <cstring>
 #include <typeinfo>
 
 #include "base/scope_guard.h"
 #include "pictures/png/png_image_data_stream.h"
+#include "pictures/png/png_layout.h"
 
 namespace {
 
@@ -64,6 +67,29 @@ void TPngImage::LoadRowsInto(TStream& stream, const TPixelRowsReader& reader) {
     FDirectRows = &reader;
     const ScopeExit forgetReader([this] { FDirectRows = nullptr; });
     LoadFromStream(stream);
+}
+
+void TPngImage::AssignSamples(uint32_t width, uint32_t height, bool alpha,
+                              const std::function<void(uint32_t y, uint8_t* samples)>& fillRow) {
+    FChunkList.clear();
+    FHeldChunkBytes = 0;
+    FGammaTable = IdentityGammaTable();
+    FInverseGamma = IdentityGammaTable();
+    FInterlaceMethod = imNone;
+    const ScopeFail forgetChunks([this] { FChunkList.clear(); });
+    const uint8_t colorType = alpha ? ctRGBAlpha : ctRGB;
+    FChunkList.push_back(CreateChunk(*this, "IHDR"));
+    TChunkIHDR& header = Header();
+    header.Describe({width, height, 8, colorType, 0, 0, 0});
+    const TPngRowConverter convert = PngRowConverter(colorType, 8);
+    std::vector<uint8_t> samples(size_t(width) * (alpha ? 4 : 3));
+    const TPngRowPlacement placement{0, 1, int64_t{width}};
+    for (uint32_t y = 0; y < height; ++y) {
+        fillRow(y, samples.data());
+        convert(samples.data(), {header.DibRow(y), header.ExtraRow(y), header.AlphaRow(y)}, placement, nullptr);
+    }
+    FChunkList.push_back(CreateChunk(*this, "IEND"));
+    Changed();
 }
 
 void TPngImage::HoldChunkBytes(uint32_t size) {

@@ -44,6 +44,12 @@ public:
     // `reader` a few rows at a time, and neither the picture nor anything
     // of its size is kept.
     void LoadRowsInto(TStream& stream, const TPixelRowsReader& reader);
+    // Takes 8-bit samples decoded elsewhere as a file of colour type 2 (red,
+    // green, blue) or 6 (and alpha) holding nothing else would bring them:
+    // the picture then draws, converts and fails as that file would.
+    // fillRow writes row y's samples, 3 or 4 bytes a pixel.
+    void AssignSamples(uint32_t width, uint32_t height, bool alpha,
+                       const std::function<void(uint32_t y, uint8_t* samples)>& fillRow);
 
     bool Empty() const override { return FChunkList.empty(); }
     int Width() const override;
