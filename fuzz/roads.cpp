@@ -53,6 +53,29 @@ void RunDirectRoad(const TPictureFormat& format, const uint8_t* data, size_t siz
     if (expected && !std::equal(pixels.begin(), pixels.end(), expected->Bits())) std::abort();
 }
 
+// The same pixels handed over in batches of rows, without a buffer of the
+// picture: the road of the palette tool.
+void RunRowsRoad(const TPictureFormat& format, const uint8_t* data, size_t size, const TBitmap32* expected,
+                 bool refused) {
+    if (!format.OpenDirect) return;
+    TMemoryStream stream(std::vector<uint8_t>(data, data + size));
+    std::vector<uint32_t> pixels;
+    try {
+        const std::unique_ptr<TDirectDecoder> decoder = format.OpenDirect(stream);
+        if (!decoder || int64_t{decoder->Width()} * decoder->Height() > MaxConvertedPixels) return;
+        const bool taken = decoder->DecodeRows(
+            [&pixels](const uint32_t* rows, size_t count) { pixels.insert(pixels.end(), rows, rows + count); });
+        if (!taken) return;
+    } catch (const Exception&) {
+        if (expected) std::abort();
+        return;
+    }
+    if (refused) std::abort();
+    if (expected && (pixels.size() != size_t(expected->Width()) * size_t(expected->Height()) ||
+                     !std::equal(pixels.begin(), pixels.end(), expected->Bits())))
+        std::abort();
+}
+
 // The palette job over what the window's road converted, in one of the four
 // orders, writing nothing: counting, sampling and ordering fuzzed colours.
 // Small pictures only: sorting a million fuzzed colours under the
@@ -90,6 +113,7 @@ void RunPictureRoad(const TPictureFormat& format, const uint8_t* data, size_t si
         refused = true;
     }
     RunDirectRoad(format, data, size, converted ? &bmp32 : nullptr, refused);
+    RunRowsRoad(format, data, size, converted ? &bmp32 : nullptr, refused);
     if (converted) RunPaletteRoad(bmp32, size);
 }
 

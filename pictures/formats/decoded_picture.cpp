@@ -20,7 +20,8 @@ constexpr int MaxSide = 65535;
 void TDecodedPicture::LoadFromStream(TStream& stream) {
     const int64_t size = stream.Size() - stream.Position();
     if (size > MaxFileBytes())
-        throw EInvalidGraphic(Format("The %s file is too large (%lld bytes)", FFormatName, static_cast<long long>(size)));
+        throw EInvalidGraphic(
+            Format("The %s file is too large (%lld bytes)", FFormatName, static_cast<long long>(size)));
     std::vector<uint8_t> file(static_cast<size_t>(std::max<int64_t>(size, 0)));
     if (ReadUpTo(stream, file.data(), file.size()) != file.size())
         throw EInvalidGraphic(Format("The %s picture is damaged or truncated", FFormatName));

@@ -48,11 +48,6 @@ bool ReadRun(TStream& stream, uint32_t length, uint8_t* data, uint64_t total) {
     }
 }
 
-// zlib honours the window size the stream declares and refuses distances
-// beyond it, which the whole-buffer inflater does not check: only the full
-// window leaves the two to agree. A preset dictionary both refuse.
-bool FullWindow(const uint8_t* data, uint64_t total) { return total >= 2 && data[0] == 0x78 && (data[1] & 0x20) == 0; }
-
 struct TDecompressorFree {
     void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
@@ -72,8 +67,7 @@ std::optional<TInflatedData> InflateWholeImageData(TStream& stream, uint32_t len
     if (!total) return std::nullopt;
     stream.SetPosition(start);
     std::unique_ptr<uint8_t[]> compressed(new (std::nothrow) uint8_t[*total]);
-    if (!compressed || !ReadRun(stream, length, compressed.get(), *total) || !FullWindow(compressed.get(), *total))
-        return std::nullopt;
+    if (!compressed || !ReadRun(stream, length, compressed.get(), *total)) return std::nullopt;
     const std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(libdeflate_alloc_decompressor());
     TInflatedData inflated{std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]), size};
     if (!decompressor || !inflated.Bytes) return std::nullopt;

@@ -28,8 +28,7 @@ struct TInflatedData {
 // Reads the run of IDAT chunks that starts there and inflates it into
 // exactly `size` bytes, when the run fits (WholeInflateFits against
 // `pictureBytes`), every chunk's CRC is right, and the data are one sound
-// zlib stream with the usual 32 KiB window and its checksum that holds
-// exactly `size` bytes. The stream is then left after the run. Otherwise
+// zlib stream with its checksum that holds exactly `size` bytes. The stream is then left after the run. Otherwise
 // returns nothing, the stream wherever it got to.
 std::optional<TInflatedData> InflateWholeImageData(TStream& stream, uint32_t length, size_t size,
                                                    uint64_t pictureBytes);

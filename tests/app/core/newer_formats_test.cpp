@@ -80,7 +80,8 @@ const TConversion Conversions[] = {
 
 std::string Filled(std::string command, const std::string& in, const std::string& out, const std::string& ref) {
     for (const auto& [word, value] : {std::pair<std::string, std::string>{"IN", in}, {"OUT", out}, {"REF", ref}})
-        for (size_t at; (at = command.find(word)) != std::string::npos;) command.replace(at, word.size(), ShellQuoted(value));
+        for (size_t at; (at = command.find(word)) != std::string::npos;)
+            command.replace(at, word.size(), ShellQuoted(value));
     return command;
 }
 
@@ -126,10 +127,13 @@ TEST(NewerFormats, WhichReaderTheNameOrTheContentChooses) {
     const std::string png = folder.Path("picture.png");
     RunTool("convert -size 8x8 gradient:red-blue PNG24:" + ShellQuoted(png), folder.Path("a.log"));
     RunTool("convert " + ShellQuoted(png) + " " + ShellQuoted(folder.Path("jpeg.jpg")), folder.Path("b.log"));
-    RunTool("cp " + ShellQuoted(folder.Path("jpeg.jpg")) + " " + ShellQuoted(folder.Path("jpeg.png")), folder.Path("c.log"));
+    RunTool("cp " + ShellQuoted(folder.Path("jpeg.jpg")) + " " + ShellQuoted(folder.Path("jpeg.png")),
+            folder.Path("c.log"));
     RunTool("cp " + ShellQuoted(png) + " " + ShellQuoted(folder.Path("png.webp")), folder.Path("d.log"));
-    RunTool("echo 'not a picture at all, just words' > " + ShellQuoted(folder.Path("words.webp")), folder.Path("e.log"));
-    RunTool("cp " + ShellQuoted(folder.Path("words.webp")) + " " + ShellQuoted(folder.Path("words")), folder.Path("f.log"));
+    RunTool("echo 'not a picture at all, just words' > " + ShellQuoted(folder.Path("words.webp")),
+            folder.Path("e.log"));
+    RunTool("cp " + ShellQuoted(folder.Path("words.webp")) + " " + ShellQuoted(folder.Path("words")),
+            folder.Path("f.log"));
 
     EXPECT_EQ(Load(folder.Path("png.webp")), Load(png));
     EXPECT_NE(Load(folder.Path("jpeg.png")).Failure.find("Portable Network Graphics"), std::string::npos)

@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include "base/thread_budget.h"
 #include "jpeg_test_support.h"
 #include "pictures/jpeg/jpeg_image.h"
 #include "pictures/jpeg/jpeg_pixels.h"
@@ -243,6 +244,17 @@ TEST(JPEGImage, OpaquePixelsAreTheDecodedBitmapsWidened) {
             }
         }
         EXPECT_EQ(differing, 0);
+        // Handed over a batch of rows at a time, with the other core and without.
+        for (unsigned slots : {2u, 1u}) {
+            TThreadBudget budget(slots);
+            const TBudgetScope scope(budget);
+            std::vector<uint32_t> rows;
+            ASSERT_TRUE(Load(file)->DirectDecoder()->DecodeRows([&](const uint32_t* batch, size_t count) {
+                EXPECT_EQ(count % size_t(decoder->Width()), 0u);
+                rows.insert(rows.end(), batch, batch + count);
+            }));
+            EXPECT_TRUE(rows == pixels) << slots << " slots";
+        }
     }
     std::unique_ptr<TJPEGImage> drawn = Load(ReadTestImage("libjpeg-turbo/testorig.jpg"));
     drawn->Bitmap();
