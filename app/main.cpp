@@ -8,6 +8,7 @@
 #include "app/program_icon.h"
 #include "app/start_options.h"
 #include "base/thread_budget.h"
+#include "pictures/formats/picture_formats.h"
 #include "ui/application.h"
 #include "ui/qt_dialogs.h"
 #include "update/version.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("tintwright");
     SetDialogs(std::make_shared<TQtDialogs>());
     TQtDialogs::SetPreviewDecoder(DecodePreview);
+    TQtDialogs::SetFileFilters(PictureFileFilters());
 
     const THiddenMode mode = ParseHiddenMode(QCoreApplication::arguments());
     // Qt has taken its own options (-platform and the like) out by now.

@@ -15,6 +15,11 @@ TPreviewDecoder& PreviewDecoder() {
     return decoder;
 }
 
+std::vector<std::string>& FileFilters() {
+    static std::vector<std::string> filters;
+    return filters;
+}
+
 void ShowBox(QMessageBox::Icon icon, const std::string& title, const std::string& text) {
     QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
                     QApplication::activeWindow());
@@ -43,10 +48,15 @@ void AddPreviewPane(QFileDialog& dialog, const std::string& initialFile) {
 
 void TQtDialogs::SetPreviewDecoder(TPreviewDecoder decoder) { PreviewDecoder() = std::move(decoder); }
 
+void TQtDialogs::SetFileFilters(std::vector<std::string> filters) { FileFilters() = std::move(filters); }
+
 std::optional<std::string> TQtDialogs::OpenFile(const std::string& initialFile, const std::string& initialFolder) {
-    // No filter and no title of our own; neither the file nor its folder has
-    // to exist, so a typed name is handed on as it is.
+    // No title of our own; neither the file nor its folder has to exist, so
+    // a typed name is handed on as it is.
     QFileDialog dialog(QApplication::activeWindow());
+    QStringList filters;
+    for (const std::string& filter : FileFilters()) filters << QString::fromStdString(filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -36,7 +36,9 @@ std::unique_ptr<TGraphic> MakeWICImage() {
 template <TDecodedPicture::TDecode Decode>
 TPictureFormat DecodedFormat(const char* name, const char* className, std::vector<const char*> extensions,
                              std::vector<const char*> mimeTypes, bool (*sniff)(std::span<const uint8_t>),
-                             std::optional<TPictureHeader> (*probe)(TStream&)) {
+                             std::optional<TPictureHeader> (*probe)(TStream&), const char* title = nullptr) {
+    // One instance per format: its picture class is made by a function
+    // without state, which finds the names here.
     static const char* const storedName = name;
     static const char* const storedClassName = className;
     return {
@@ -46,7 +48,8 @@ TPictureFormat DecodedFormat(const char* name, const char* className, std::vecto
         .Sniff = sniff,
         .Probe = probe,
         .Create = [] { return std::unique_ptr<TGraphic>(new TDecodedPicture(storedClassName, storedName, Decode)); },
-        .ContentDecides = true};
+        .ContentDecides = true,
+        .Title = title};
 }
 
 }  // namespace
@@ -74,7 +77,8 @@ const std::vector<TPictureFormat>& PictureFormats() {
         DecodedFormat<DecodeAvif>("AVIF", "TAVIFImage", {".avif"}, {"image/avif"}, IsAvifSignature, ProbeAvifHeader),
         DecodedFormat<DecodeHeif>("HEIF", "THEIFImage", {".heic", ".heif"}, {"image/heic", "image/heif"},
                                   IsHeifSignature, ProbeHeifHeader),
-        DecodedFormat<DecodeJxl>("JXL", "TJXLImage", {".jxl"}, {"image/jxl"}, IsJxlSignature, ProbeJxlHeader),
+        DecodedFormat<DecodeJxl>("JXL", "TJXLImage", {".jxl"}, {"image/jxl"}, IsJxlSignature, ProbeJxlHeader,
+                                 "JPEG XL"),
         DecodedFormat<DecodeQoi>("QOI", "TQOIImage", {".qoi"}, {"image/qoi"}, IsQoiSignature, ProbeQoiHeader),
     };
     return formats;
@@ -91,6 +95,21 @@ const TPictureFormat* FormatForContent(std::span<const uint8_t> head) {
     for (const TPictureFormat& format : PictureFormats())
         if (format.Sniff(head)) return &format;
     return nullptr;
+}
+
+std::vector<std::string> PictureFileFilters() {
+    std::string all;
+    std::vector<std::string> filters(1);
+    for (const TPictureFormat& format : PictureFormats()) {
+        std::string patterns;
+        for (const char* extension : format.Extensions)
+            patterns += std::string(patterns.empty() ? "*" : " *") + extension;
+        all += (all.empty() ? "" : " ") + patterns;
+        filters.push_back(std::string(format.Title ? format.Title : format.Name) + " (" + patterns + ")");
+    }
+    filters.front() = "Pictures (" + all + ")";
+    filters.push_back("All files (*)");
+    return filters;
 }
 
 std::optional<TPictureHeader> ProbePictureHeader(const std::string& fileName) {

@@ -34,6 +34,8 @@ struct TPictureFormat {
     // program always read keep their reader, and its messages, for their
     // extensions whatever the file holds.
     bool ContentDecides = false;
+    // What people call the format, where that is not Name ("JPEG XL").
+    const char* Title = nullptr;
 };
 
 // How many first bytes every sniffer is content with: enough for the brands
@@ -48,6 +50,11 @@ const TPictureFormat* FormatForExtension(std::string_view lowerCaseExtension);
 // The row whose data `head` starts with; null when no row recognises it.
 // The formats the program always read are asked first.
 const TPictureFormat* FormatForContent(std::span<const uint8_t> head);
+
+// The open dialog's filters: every readable format at once ("Pictures
+// (*.bmp *.png ...)"), then one filter per format ("PNG (*.png)"), then
+// "All files (*)".
+std::vector<std::string> PictureFileFilters();
 
 // A picture file's width and height from its header alone, the format told
 // by its content: nothing when no format recognises it, the file cannot be

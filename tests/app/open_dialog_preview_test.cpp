@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/preview.h"
+#include "pictures/formats/picture_formats.h"
 #include "tests/app/window_test_support.h"
 #include "tests/support/byte_writers.h"
 #include "ui/qt_dialogs.h"
@@ -208,4 +209,36 @@ TEST(OpenDialogPreview, JpegPicturesAreDecodedReducedButNeverBelowThePane) {
     // A real file: reduced by the reader and then fitted to the pane.
     const QImage preview = DecodePreview(TestPicture("jpeg/go/video-001.jpeg"), {60, 60});
     EXPECT_EQ(preview.size(), QSize(60, 41));
+}
+
+// The dialog offers every readable format at once, each on its own, and
+// every file; what it starts with is the first.
+TEST(OpenDialogPreview, FiltersListTheFormatsOfTheTable) {
+    const std::vector<std::string> filters = PictureFileFilters();
+    ASSERT_EQ(filters.size(), PictureFormats().size() + 2);
+    for (const TPictureFormat& format : PictureFormats())
+        for (const char* extension : format.Extensions)
+            EXPECT_NE(filters.front().find(std::string("*") + extension), std::string::npos) << extension;
+    EXPECT_EQ(filters.front().rfind("Pictures (", 0), 0u);
+    EXPECT_EQ(filters[2], "PNG (*.png)");
+    EXPECT_EQ(filters.back(), "All files (*)");
+
+    TQtDialogs::SetFileFilters(filters);
+    QStringList shown;
+    QString selected;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        shown = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    poll.start(10);
+    TTemporaryCurrentDirectory folder;
+    EXPECT_FALSE(TQtDialogs().OpenFile("", folder.Path().string()).has_value());
+    TQtDialogs::SetFileFilters({});
+    ASSERT_EQ(shown.size(), qsizetype(filters.size()));
+    for (size_t k = 0; k < filters.size(); ++k) EXPECT_EQ(shown[qsizetype(k)].toStdString(), filters[k]);
+    EXPECT_EQ(selected.toStdString(), filters.front());
 }
