@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include "base/thread_budget.h"
+#include "pictures/row_batches.h"
 #include "jpeg_test_support.h"
 #include "pictures/jpeg/jpeg_image.h"
 #include "pictures/jpeg/jpeg_pixels.h"
@@ -259,4 +260,29 @@ TEST(JPEGImage, OpaquePixelsAreTheDecodedBitmapsWidened) {
     std::unique_ptr<TJPEGImage> drawn = Load(ReadTestImage("libjpeg-turbo/testorig.jpg"));
     drawn->Bitmap();
     EXPECT_EQ(drawn->DirectDecoder(), nullptr);
+}
+
+// A photograph of many batches of rows: each batch within its room, every
+// row once, the pixels those of the buffered decode.
+TEST(JPEGImage, RowsOfAPhotographComeInBatchesOfTheirRoom) {
+    const Bytes file = ReadTestImage("../photos/1920x1280/Boothbay.jpg");
+    const std::unique_ptr<TDirectDecoder> decoder = Load(file)->DirectDecoder();
+    ASSERT_NE(decoder, nullptr);
+    const size_t width = size_t(decoder->Width());
+    std::vector<uint32_t> pixels(width * size_t(decoder->Height()));
+    decoder->DecodeInto(pixels.data());
+    const size_t room = size_t(RowsABatch(decoder->Width(), decoder->Height())) * width;
+    for (unsigned slots : {2u, 1u}) {
+        TThreadBudget budget(slots);
+        const TBudgetScope scope(budget);
+        std::vector<uint32_t> rows;
+        size_t calls = 0;
+        ASSERT_TRUE(Load(file)->DirectDecoder()->DecodeRows([&](const uint32_t* batch, size_t count) {
+            EXPECT_LE(count, room);
+            rows.insert(rows.end(), batch, batch + count);
+            ++calls;
+        }));
+        EXPECT_TRUE(rows == pixels) << slots << " slots";
+        EXPECT_EQ(calls, (pixels.size() + room - 1) / room);
+    }
 }
