@@ -95,7 +95,7 @@ private:
     void CreateControls();
     // The road of a picture after the open dialog: openDialog.FileName().
     void LoadChosenFile();
-    void ShowLoadedPicture(std::unique_ptr<TBitmap> decoded, std::unique_ptr<TBitmap32> bmp32);
+    void ShowLoadedPicture(std::unique_ptr<TBitmap> decoded, std::unique_ptr<TBitmap32> bmp32, int orientation);
 
     TTintwrightServices FServices;
 };

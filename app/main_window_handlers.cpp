@@ -18,21 +18,25 @@ void TTintwright::LoadChosenFile() {
     // shown picture, its count and the palette's source as they were.
     auto decoded = std::make_unique<TBitmap>();
     auto bmp32 = std::make_unique<TBitmap32>();
-    if (LoadSourcePicture(openDialog.FileName(), *decoded, *bmp32) == TLoadOutcome::EmptyPicture) {
+    int orientation = 1;
+    if (LoadSourcePicture(openDialog.FileName(), *decoded, *bmp32, {}, &orientation) == TLoadOutcome::EmptyPicture) {
         busy.End();
         ShowMessage(EmptyPictureMessage);
         return;
     }
-    ShowLoadedPicture(std::move(decoded), std::move(bmp32));
+    ShowLoadedPicture(std::move(decoded), std::move(bmp32), orientation);
     busy.End();
     CountDistinctColors(*BMP32);
 }
 
-void TTintwright::ShowLoadedPicture(std::unique_ptr<TBitmap> decoded, std::unique_ptr<TBitmap32> bmp32) {
+void TTintwright::ShowLoadedPicture(std::unique_ptr<TBitmap> decoded, std::unique_ptr<TBitmap32> bmp32,
+                                    int orientation) {
     // Drawn straight from the 32-bit pixels at the size shown: a full-size
     // copy for the control would cost as much memory as BMP32 itself and be
-    // looked at only through its scaled-down rendition.
-    imgSource->ShowPixels(bmp32->Bits(), bmp32->Width(), bmp32->Height());
+    // looked at only through its scaled-down rendition. Only that rendition
+    // is turned upright; BMP32, and the palette made of it, keep the stored
+    // order.
+    imgSource->ShowPixels(bmp32->Bits(), bmp32->Width(), bmp32->Height(), orientation);
     DecodedBitmap = std::move(decoded);
     BMP32 = std::move(bmp32);
     imgSource->BringToFront();

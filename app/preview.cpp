@@ -6,6 +6,7 @@
 #include "pictures/formats/picture_formats.h"
 #include "pictures/jpeg/jpeg_probe.h"
 #include "ui/image_control.h"
+#include "ui/orientation.h"
 #include "ui/scaled_image.h"
 
 namespace {
@@ -27,14 +28,18 @@ QImage DecodePreview(const std::string& fileName, QSize bounds) {
     const TPictureFormat& format = PictureFormatOf(fileName);
     std::unique_ptr<TGraphic> graphic = format.Create();
     graphic->LoadFromFile(fileName);
+    // Fitted as shown, turned; reduced and scaled as stored, so that only
+    // the small result is turned.
+    const int orientation = graphic->Orientation();
     // Some readers skip most of the work at a reduced size.
     if (format.ReduceForDisplay) {
-        const QSize fitted = FitWithin(QSize(graphic->Width(), graphic->Height()), bounds);
+        const QSize fitted = FitWithinOriented(QSize(graphic->Width(), graphic->Height()), orientation, bounds);
         format.ReduceForDisplay(*graphic, fitted.width(), fitted.height());
     }
     QImage image = GraphicToQImage(*graphic);
     graphic.reset();
-    const QSize fitted = FitWithin(image.size(), bounds);
-    if (image.isNull() || fitted == image.size()) return image;
-    return image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize fitted = FitWithinOriented(image.size(), orientation, bounds);
+    if (!image.isNull() && fitted != image.size())
+        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return Oriented(image, orientation);
 }

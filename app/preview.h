@@ -8,7 +8,8 @@
 #include <QImage>
 #include <QSize>
 
-// A picture that fits within `bounds`, scaled smoothly. A null image for what
+// A picture that fits within `bounds`, scaled smoothly and turned as its
+// orientation tag asks. A null image for what
 // is no regular file or too large to preview quickly; an unsupported or
 // damaged picture is an exception (the dialog shows an empty pane for it).
 QImage DecodePreview(const std::string& fileName, QSize bounds);

@@ -77,6 +77,13 @@ public:
     virtual bool Transparent() const { return FTransparent; }
     virtual void SetTransparent(bool value);
     virtual bool SupportsPartialTransparency() const { return false; }
+    // How the picture is to be shown, as the 1 to 8 of a photo's orientation
+    // tag: 1 as stored, 2 mirrored left to right, 3 turned half a turn, 4
+    // mirrored top to bottom, 5 transposed, 6 turned a quarter clockwise, 7
+    // transversed, 8 a quarter counter-clockwise. Only the screen turns the
+    // picture: its pixels, and every count and palette made of them, stay in
+    // their stored order.
+    virtual int Orientation() const { return 1; }
     // A shortcut for callers that keep nothing but the final 32-bit pixels.
     // When every pixel is opaque and the picture can produce them straight
     // from its decoded data, asks `target` for room for Width() × Height()

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "pictures/bitmap.h"
+#include "ui/orientation.h"
 #include "ui/scaled_image.h"
 
 namespace {
@@ -105,17 +106,20 @@ void TImage::PictureChanged() {
     update();
 }
 
-void TImage::ShowPixels(const uint32_t* pixels, int width, int height) {
+void TImage::ShowPixels(const uint32_t* pixels, int width, int height, int orientation) {
     FPicture.SetGraphic(nullptr);
-    const TRect target =
-        DestinationRect({width, height}, {this->width(), this->height()}, {FCenter, FProportional, FStretch});
+    const QSize shown = OrientedSize(QSize(width, height), orientation);
+    const TRect target = DestinationRect({shown.width(), shown.height()}, {this->width(), this->height()},
+                                         {FCenter, FProportional, FStretch});
     // In device pixels, so that a scaled screen draws the image one to one.
     const qreal ratio = devicePixelRatioF();
     const QSize size(qRound(target.Width() * ratio), qRound(target.Height() * ratio));
-    FShown = ScaleNearest(pixels, width, height, width, size);
+    // Sampled in stored order, then turned: the turn copies what is shown,
+    // never the whole picture.
+    FShown = Oriented(ScaleNearest(pixels, width, height, width, OrientedSize(size, orientation)), orientation);
     FShown.setDevicePixelRatio(ratio);
     FShownValid = true;
-    FPixelsSize = QSize(width, height);
+    FPixelsSize = shown;
     update();
 }
 

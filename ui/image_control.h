@@ -34,11 +34,12 @@ public:
 
     // Shows width × height pixels (blue, green, red and an ignored fourth
     // byte each, rows without gaps) without keeping them: they are sampled
-    // once, at the size of the destination rectangle on this screen, and the
+    // once, at the size of the destination rectangle on this screen, turned
+    // as `orientation` (1 to 8, see TGraphic::Orientation) says, and the
     // picture is emptied. A later change of the picture ends this.
-    void ShowPixels(const uint32_t* pixels, int width, int height);
+    void ShowPixels(const uint32_t* pixels, int width, int height, int orientation = 1);
     // The size the destination rectangle is worked out from: that of the
-    // pixels shown by ShowPixels, otherwise the picture's.
+    // pixels shown by ShowPixels as turned, otherwise the picture's.
     QSize SourceSize() const;
 
     struct TExtent {
@@ -67,7 +68,7 @@ private:
     TPicture FPicture;
     QImage FShown;
     bool FShownValid = false;
-    QSize FPixelsSize;  // empty unless ShowPixels made FShown
+    QSize FPixelsSize;  // as shown; empty unless ShowPixels made FShown
     bool FCenter = false;
     bool FProportional = false;
     bool FStretch = false;

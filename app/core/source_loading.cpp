@@ -86,9 +86,10 @@ void Convert(std::unique_ptr<TGraphic> graphic, TBitmap& decodedBitmap, TBitmap3
 }  // namespace
 
 TLoadOutcome LoadSourcePicture(const std::string& fileName, TBitmap& decodedBitmap, TBitmap32& bmp32,
-                               const TPhaseObserver& onPhase) {
+                               const TPhaseObserver& onPhase, int* orientation) {
     std::unique_ptr<TGraphic> graphic = LoadGraphic(fileName, onPhase);
     if (!HasPixels(*graphic)) return TLoadOutcome::EmptyPicture;
+    if (orientation) *orientation = graphic->Orientation();
     Convert(std::move(graphic), decodedBitmap, bmp32, onPhase);
     bmp32.SetDrawMode(dmBlend);
     return TLoadOutcome::Loaded;

@@ -40,9 +40,11 @@ enum class TLoadOutcome { Loaded, EmptyPicture };
 // EmptyPicture: the picture has a width or height of 0 and nothing changed
 // (the caller shows EmptyPictureMessage). Failures are exceptions: the
 // extension's, the file's ("Cannot open file ..."), the reader's; one raised
-// before the conversions leaves both bitmaps as they were.
+// before the conversions leaves both bitmaps as they were. A picture that
+// loads tells `orientation`, when given, how it is to be shown
+// (TGraphic::Orientation); the bitmaps keep its stored order.
 TLoadOutcome LoadSourcePicture(const std::string& fileName, TBitmap& decodedBitmap, TBitmap32& bmp32,
-                               const TPhaseObserver& onPhase = {});
+                               const TPhaseObserver& onPhase = {}, int* orientation = nullptr);
 
 // Receives a picture's final pixels, whole rows in row order, each once:
 // `count` pixels from `pixels`.

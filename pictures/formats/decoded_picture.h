@@ -28,9 +28,8 @@ public:
     // Reads the stream from its position to its end and decodes it.
     void LoadFromStream(TStream& stream) override;
 
-    // How the picture is to be shown, as the 1 to 8 of a photo's orientation
-    // tag; the pixels stay in their stored order.
-    int Orientation() const { return FOrientation; }
+    // What the format's reader found (HEIF: always 1, see heif_reader.h).
+    int Orientation() const override { return FOrientation; }
 
 private:
     const char* const FClassName;

@@ -52,6 +52,7 @@ public:
             TBitmap bitmap;
             bitmap.Assign(picture.get());
             FFrame = FrameOf(bitmap);
+            FFrame.Orientation = picture->Orientation();
         } catch (const EImagingError&) {
             throw;
         } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 
 #include "pictures/jpeg/jpeg_context.h"
 #include "pictures/jpeg/jpeg_decode.h"
+#include "pictures/jpeg/jpeg_orientation.h"
 
 TJPEGDefaults JPEGDefaults;
 
@@ -106,6 +107,8 @@ void TJPEGImage::Draw(TCanvas& canvas, const TRect& rect) {
 }
 
 bool TJPEGImage::Empty() const { return FImage->FData.empty() && (!FBitmap || FBitmap->Empty()); }
+
+int TJPEGImage::Orientation() const { return JpegOrientation(FImage->FData); }
 
 int TJPEGImage::Width() const {
     if (FBitmap) {

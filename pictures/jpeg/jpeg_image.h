@@ -55,6 +55,8 @@ public:
     void Draw(TCanvas& canvas, const TRect& rect) override;
 
     bool Empty() const override;
+    // The tag of the file's EXIF block; a picture that holds no file says 1.
+    int Orientation() const override;
     int Width() const override;
     int Height() const override;
     // The size is the file's: EInvalidGraphicOperation.

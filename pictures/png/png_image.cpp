@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "base/scope_guard.h"
+#include "pictures/exif_orientation.h"
 #include "pictures/png/png_image_data_stream.h"
 #include "pictures/png/png_layout.h"
 
@@ -39,6 +40,15 @@ TChunkIHDR& TPngImage::Header() const {
 gdi::HPALETTE TPngImage::Palette() const {
     if (FChunkList.empty()) return nullptr;
     return Header().ImagePalette();
+}
+
+// https://www.w3.org/TR/png-3/#eXIf: one chunk at most, holding the block
+// without the "Exif\0\0" that JPEG files put before it (which some writers
+// keep, and ExifOrientation passes over).
+int TPngImage::Orientation() const {
+    for (const auto& chunk : FChunkList)
+        if (chunk->Name() == "eXIf") return ExifOrientation(chunk->Data());
+    return 1;
 }
 
 void TPngImage::LoadFromStream(TStream& stream) {

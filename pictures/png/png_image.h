@@ -58,6 +58,8 @@ public:
     void SetWidth(int) override {}
     void SetHeight(int) override {}
     gdi::HPALETTE Palette() const override;
+    // The tag of the eXIf chunk's EXIF block; 1 without the chunk.
+    int Orientation() const override;
 
     // The header chunk; EPNGHeaderNotPresent when the list does not start with one.
     TChunkIHDR& Header() const;

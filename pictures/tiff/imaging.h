@@ -46,6 +46,9 @@ struct Frame {
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Pixels;
+    // How these pixels are to be shown, as the 1 to 8 of a photo's
+    // orientation tag: what the file asks for, less what decoding did.
+    int Orientation = 1;
 };
 
 // A decoder opened on a file's bytes, which must outlive it.

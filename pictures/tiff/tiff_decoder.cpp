@@ -8,6 +8,7 @@
 #include "pictures/gdi/gdi.h"
 #include "pictures/tiff/tiff_cmyk16.h"
 #include "pictures/tiff/tiff_memory_file.h"
+#include "pictures/tiff/tiff_orientation.h"
 
 namespace imaging {
 namespace {
@@ -110,12 +111,15 @@ Frame TiffDecoder::DecodeFrame(int index) {
     Frame frame;
     frame.Width = static_cast<int>(width);
     frame.Height = static_cast<int>(height);
+    const int tag = TiffOrientationTag(tiff);
     if (IsCmyk16(tiff)) {
         if (!ReadCmyk16(tiff, width, height, frame.Pixels)) throw EImagingError(WINCODEC_ERR_BADIMAGE);
+        frame.Orientation = tag;  // rows as stored
         return frame;
     }
     const bool premultiplied = ReadPixels(width, height, frame.Pixels);
     ToStraightBgra(frame.Pixels, premultiplied);
+    frame.Orientation = OrientationAfterRgbaReader(tag);
     return frame;
 }
 

@@ -33,6 +33,8 @@ public:
     bool Empty() const override { return !FWicBitmap; }
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
+    // For the frame as decoded.
+    int Orientation() const override { return FWicBitmap ? FWicBitmap->Orientation : 1; }
     // The decoded frame is not rescaled: raises EInvalidGraphicOperation.
     void SetWidth(int value) override;
     void SetHeight(int value) override;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "base/exception.h"
-#include "pictures/webp/exif_orientation.h"
+#include "pictures/exif_orientation.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "pictures/bitmap.h"
 #include "pictures/canvas.h"
 #include "tests/ui/qt_test_environment.h"
+#include "tests/ui/source_image_control.h"
 #include "ui/image_control.h"
 
 namespace {
@@ -57,16 +58,12 @@ TEST(ImageControl, DestinationFollowsCenterProportionalAndStretch) {
 }
 
 TEST(ImageControl, DrawsThePicturesColoursIntoItsRectangleOnly) {
-    QWidget parent;
-    parent.resize(545, 410);
-    QPalette colours = parent.palette();
+    TSourceImageControl control;
+    QPalette colours = control.Parent.palette();
     colours.setColor(QPalette::Window, Background);
-    parent.setPalette(colours);
-    parent.setAutoFillBackground(true);
-    TImage image(&parent);
-    image.setGeometry(0, 0, 545, 410);
-    image.SetCenter(true);
-    image.SetProportional(true);
+    control.Parent.setPalette(colours);
+    control.Parent.setAutoFillBackground(true);
+    TImage& image = control.Image;
 
     FillBitmap(image.Picture().Bitmap(), 100, 80, PictureColor);
     QImage shot = Rendered(image);
@@ -85,12 +82,8 @@ TEST(ImageControl, DrawsThePicturesColoursIntoItsRectangleOnly) {
 }
 
 TEST(ImageControl, ShownPixelsAreSampledOnceAtTheDrawnSize) {
-    QWidget parent;
-    parent.resize(545, 410);
-    TImage image(&parent);
-    image.setGeometry(0, 0, 545, 410);
-    image.SetCenter(true);
-    image.SetProportional(true);
+    TSourceImageControl control;
+    TImage& image = control.Image;
     // Twice the control's size: column x carries red x / 8, row y green y / 8.
     const int width = 1090, height = 820;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);

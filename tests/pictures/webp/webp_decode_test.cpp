@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/stream.h"
-#include "exif_bytes.h"
+#include "tests/pictures/exif_bytes.h"
 #include "pictures/webp/webp_frames.h"
 #include "pictures/webp/webp_reader.h"
 #include "webp_test_support.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "exif_bytes.h"
-#include "pictures/webp/exif_orientation.h"
+#include "tests/pictures/exif_bytes.h"
+#include "pictures/exif_orientation.h"
 
 namespace {
 

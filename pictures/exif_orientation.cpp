@@ -1,4 +1,4 @@
-#include "pictures/webp/exif_orientation.h"
+#include "pictures/exif_orientation.h"
 
 #include <algorithm>
 #include <array>
