@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "pictures/png/png_image.h"
 #include "pictures/rgba_pixels.h"
@@ -27,6 +28,11 @@ public:
 
     // Reads the stream from its position to its end and decodes it.
     void LoadFromStream(TStream& stream) override;
+    // The stream from its position to its end, as LoadFromStream reads it
+    // before decoding, with its failures.
+    std::vector<uint8_t> ReadFile(TStream& stream) const;
+    // Takes pixels decoded elsewhere as LoadFromStream takes its decoder's.
+    void AssignPixels(const TRgbaPixels& pixels);
 
     // How the picture is to be shown, as the 1 to 8 of a photo's orientation
     // tag; the pixels stay in their stored order.
