@@ -37,10 +37,12 @@ size_t TColorTable::MaxBlocks(size_t pixelCount, TKeep keep) {
     return BlocksWithin(BlockBudget(pixelCount, keep), keep);
 }
 
+size_t TColorTable::BlockBudgetBytes(size_t pixelCount, TKeep keep) { return BlockBudget(pixelCount, keep); }
+
 TColorTable::TColorTable(size_t pixelCount, TKeep keep, size_t blockBudgetBytes)
     : FKeep(keep), FRoom(pixelCount), FColors(pixelCount * sizeof(TColor32)), FBlockBytes(BlockBytes(keep)) {
     // Counters are 32 bits wide; every picture the bitmap limit allows fits.
-    if (pixelCount > UINT32_MAX) throw std::length_error("too many pixels for a colour table");
+    if (pixelCount > MostPixels) throw std::length_error("too many pixels for a colour table");
     if (pixelCount != 0 && FColors.Data() == nullptr) throw std::bad_alloc();
     FMaxBlocks = blockBudgetBytes != 0 ? BlocksWithin(blockBudgetBytes, keep) : MaxBlocks(pixelCount, keep);
     FDirectory.reset(new uint8_t*[ColorsPerBlock]());

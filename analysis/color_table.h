@@ -26,7 +26,10 @@ class TColorTable {
 public:
     enum class TKeep { Colors, Counts };
 
-    // pixelCount: the most pixels that will be added, at most 2^32 - 1; it
+    // The most pixels a table counts: its counters are 32 bits wide.
+    static constexpr size_t MostPixels = UINT32_MAX;
+
+    // pixelCount: the most pixels that will be added, at most MostPixels; it
     // sizes the list of colours (reserved, touched only as it fills) and the
     // blocks' budget, which blockBudgetBytes replaces when not 0.
     TColorTable(size_t pixelCount, TKeep keep, size_t blockBudgetBytes = 0);
@@ -49,6 +52,8 @@ public:
     uint64_t CountOf(TColor32 color) const;
     // The most blocks a table for that many pixels may have by default.
     static size_t MaxBlocks(size_t pixelCount, TKeep keep);
+    // The memory those blocks may take.
+    static size_t BlockBudgetBytes(size_t pixelCount, TKeep keep);
     // True while the colours are in blocks, not in the table (for tests).
     bool InBlocks() const { return FDirectory != nullptr; }
 

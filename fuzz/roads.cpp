@@ -94,6 +94,35 @@ void RunPaletteRoad(const TBitmap32& bmp32, size_t size) {
     if (!RunPaletteJob(request).Succeeded()) std::abort();
 }
 
+// Every frame of an animation, where the row reads frames: never more frames
+// than announced, and frame 0 the picture the window's road converted. Small
+// animations only, all frames together.
+void RunFramesRoad(const TPictureFormat& format, const uint8_t* data, size_t size, const TBitmap32* expected) {
+    if (!format.ReadFrames) return;
+    TMemoryStream stream(std::vector<uint8_t>(data, data + size));
+    int64_t announced = 0, handed = 0;
+    TFrameSink sink;
+    sink.Begin = [&](const TAnimationExtent& extent) {
+        if (extent.Frames * extent.Width * extent.Height > MaxConvertedPixels) throw EAbort("");
+        announced = extent.Frames;
+    };
+    sink.Frame = [&](const TBitmap& frame) {
+        TBitmap32 bmp32;
+        bmp32.Assign(&frame);
+        if (++handed > announced) std::abort();
+        if (handed == 1 && expected &&
+            (bmp32.Width() != expected->Width() || bmp32.Height() != expected->Height() ||
+             !std::equal(bmp32.Bits(), bmp32.Bits() + size_t(bmp32.Width()) * size_t(bmp32.Height()),
+                         expected->Bits())))
+            std::abort();
+    };
+    try {
+        format.ReadFrames(stream, sink);
+    } catch (const Exception&) {
+        // Later frames may be refused where the first was not.
+    }
+}
+
 void RunPictureRoad(const TPictureFormat& format, const uint8_t* data, size_t size) {
     const std::unique_ptr<TGraphic> picture = format.Create();
     TMemoryStream stream(std::vector<uint8_t>(data, data + size));
@@ -114,6 +143,7 @@ void RunPictureRoad(const TPictureFormat& format, const uint8_t* data, size_t si
     }
     RunDirectRoad(format, data, size, converted ? &bmp32 : nullptr, refused);
     RunRowsRoad(format, data, size, converted ? &bmp32 : nullptr, refused);
+    RunFramesRoad(format, data, size, converted ? &bmp32 : nullptr);
     if (converted) RunPaletteRoad(bmp32, size);
 }
 

@@ -5,8 +5,9 @@
 //
 //   bmp png jpeg gif tiff  the whole picture road of one reader (one per row
 //                          of the format table): load, DecodedBitmap.Assign,
-//                          BMP32.Assign, the reader's direct decoder, and
-//                          the palette job over small converted pictures
+//                          BMP32.Assign, the reader's direct decoder, the
+//                          road of every frame of an animation, and the
+//                          palette job over small converted pictures
 //   headers                every reader's headers at the full pixel limit,
 //                          without any pixel block (see PrepareFuzzRoad)
 //   http                   the HTTP client reading an answer

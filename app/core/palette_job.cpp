@@ -58,7 +58,7 @@ public:
 private:
     bool Reads(TPaletteList list) const;
     bool NeedsCounts() const;
-    std::unique_ptr<TColorTable> NewTable(int64_t width, int64_t height) const;
+    std::unique_ptr<TColorTable> NewTable(int64_t width, int64_t height, int64_t frames = 1) const;
     TPictureInHand Load();
     void Analyse(const TPictureInHand& picture);
     void PrepareFolder();
@@ -83,10 +83,13 @@ bool TPaletteJob::NeedsCounts() const {
                        [](const TPaletteWriter* row) { return row->NeedsCounts; });
 }
 
-std::unique_ptr<TColorTable> TPaletteJob::NewTable(int64_t width, int64_t height) const {
+std::unique_ptr<TColorTable> TPaletteJob::NewTable(int64_t width, int64_t height, int64_t frames) const {
     const size_t pixels = size_t(width) * size_t(height);
-    return std::make_unique<TColorTable>(pixels,
-                                         NeedsCounts() ? TColorTable::TKeep::Counts : TColorTable::TKeep::Colors);
+    const TColorTable::TKeep keep = NeedsCounts() ? TColorTable::TKeep::Counts : TColorTable::TKeep::Colors;
+    if (frames == 1) return std::make_unique<TColorTable>(pixels, keep);
+    // The frames pass one at a time: the blocks may take what those of one
+    // frame may.
+    return std::make_unique<TColorTable>(pixels * size_t(frames), keep, TColorTable::BlockBudgetBytes(pixels, keep));
 }
 
 TPictureInHand TPaletteJob::Load() {
@@ -95,12 +98,15 @@ TPictureInHand TPaletteJob::Load() {
     const std::string& file = FRequest.ReadFrom.empty() ? FRequest.Picture : FRequest.ReadFrom;
     // The colours are met as the rows are decoded; no pixel is kept.
     TPictureHeader size;
-    const auto meet = [this, &size](const TColor32* pixels, size_t count) {
-        if (!FTable) FTable = NewTable(size.Width, size.Height);
+    int64_t frames = 1;
+    const auto meet = [this, &size, &frames](const TColor32* pixels, size_t count) {
+        if (!FTable) FTable = NewTable(size.Width, size.Height, frames);
         FTable->Add(pixels, count);
     };
-    if (ReadSourcePixels(file, meet, size, FRequest.OnPhase) == TLoadOutcome::EmptyPicture)
-        throw TPlainFailure{EmptyPictureMessage};
+    const TLoadOutcome outcome = FRequest.Frames == TFrameChoice::All
+                                     ? ReadSourceFrames(file, meet, size, frames, FRequest.OnPhase)
+                                     : ReadSourcePixels(file, meet, size, FRequest.OnPhase);
+    if (outcome == TLoadOutcome::EmptyPicture) throw TPlainFailure{EmptyPictureMessage};
     return {size.Width, size.Height, nullptr};
 }
 

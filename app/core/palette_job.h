@@ -15,6 +15,7 @@
 #include "analysis/palette_order.h"
 #include "app/core/palette_writers.h"
 #include "app/core/phases.h"
+#include "app/core/source_loading.h"
 #include "pixels/bitmap32.h"
 
 struct TPaletteRequest {
@@ -26,6 +27,9 @@ struct TPaletteRequest {
     bool CreateFolder = false;                     // made (if missing) just before the first file
     TPaletteWriters Outputs = DefaultPaletteWriters();
     TPaletteOrder Order = TPaletteOrder::Luminosity;
+    // With All, an animation's palette is that of its every frame, each pixel
+    // of each frame counted; the size is the canvas's. Not with Pixels.
+    TFrameChoice Frames = TFrameChoice::First;
     // The failure of a picture without pixels to count.
     const char* NothingToCountMessage = InvalidBitmap32Message;
     TPhaseObserver OnPhase;

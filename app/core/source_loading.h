@@ -5,6 +5,7 @@
 // colours; the palette tool prints the count.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,3 +72,20 @@ TLoadOutcome LoadSourcePixels(const std::string& fileName, TBitmap32& bmp32, con
 // gets the picture's width and height when it loads.
 TLoadOutcome ReadSourcePixels(const std::string& fileName, const TRowsReader& readRows, TPictureHeader& size,
                               const TPhaseObserver& onPhase = {});
+
+// Which frames of an animation make its palette: the first as shown, or
+// every frame as shown.
+enum class TFrameChoice { First, All };
+
+// The same road for every frame of an animation, in a format whose row of
+// the format table reads frames: each frame's 32-bit pixels are made from
+// its platform bitmap as LoadSourcePixels makes a picture's, and readRows
+// reads them, frame after frame (never two calls at once). `size` gets the
+// canvas, the size of the picture the other roads make of the file, and
+// `frames` how many frames, both before readRows is first called. Any other
+// picture, and an animation of a single frame, goes as ReadSourcePixels
+// goes, `frames` then 1. An animation beyond the bounds of
+// CheckAnimationExtent is refused before any frame is decoded: its frames
+// never hold more pixels in all than a colour table counts.
+TLoadOutcome ReadSourceFrames(const std::string& fileName, const TRowsReader& readRows, TPictureHeader& size,
+                              int64_t& frames, const TPhaseObserver& onPhase = {});

@@ -32,6 +32,7 @@ TPaletteRequest RequestFor(const TToolOptions& options, const std::string& pictu
     request.Folder = folder;
     request.Outputs = options.Outputs;
     request.Order = options.Order;
+    request.Frames = options.Frames;
     return request;
 }
 

@@ -15,9 +15,8 @@ struct TValueOption {
     const char* ValueName;
 };
 constexpr TValueOption ValueOptions[] = {
-    {"-o", "--output-dir", "a directory"},
-    {"-f", "--format", "a list of formats"},
-    {nullptr, "--sort", "an order"},
+    {"-o", "--output-dir", "a directory"}, {"-f", "--format", "a list of formats"},
+    {nullptr, "--sort", "an order"},       {nullptr, "--frames", "first or all"},
     {"-j", "--jobs", "a number"},
 };
 
@@ -44,6 +43,12 @@ std::string ParseJobs(const std::string& text, unsigned& jobs) {
     return "";
 }
 
+std::string ParseFrames(const std::string& text, TFrameChoice& frames) {
+    if (text != "first" && text != "all") return "--frames needs first or all, not '" + text + "'";
+    frames = text == "all" ? TFrameChoice::All : TFrameChoice::First;
+    return "";
+}
+
 std::string ApplyValue(const TValueOption& option, const std::string& value, TToolOptions& options) {
     const std::string name = option.LongName;
     if (name == "--output-dir") {
@@ -52,6 +57,7 @@ std::string ApplyValue(const TValueOption& option, const std::string& value, TTo
     }
     if (name == "--format") return ParseFormatList(value, options.Outputs);
     if (name == "--jobs") return ParseJobs(value, options.Jobs);
+    if (name == "--frames") return ParseFrames(value, options.Frames);
     const auto order = PaletteOrderFromName(value);
     if (!order) return "unknown sort order '" + value + "' (luminosity, hue, count or first)";
     options.Order = *order;

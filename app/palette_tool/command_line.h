@@ -1,13 +1,15 @@
 #pragma once
 // The palette tool's command line:
 //   tintwright-palette [--output-dir DIR] [--parents] [--format LIST]
-//                      [--sort ORDER] [--jobs N] [--json-summary] PICTURE...
+//                      [--sort ORDER] [--frames WHICH] [--jobs N]
+//                      [--json-summary] PICTURE...
 
 #include <string>
 #include <vector>
 
 #include "analysis/palette_order.h"
 #include "app/core/palette_writers.h"
+#include "app/core/source_loading.h"
 
 struct TToolOptions {
     bool Help = false;
@@ -17,6 +19,7 @@ struct TToolOptions {
     std::vector<std::string> Pictures;
     TPaletteWriters Outputs = DefaultPaletteWriters();  // the files written for each picture
     TPaletteOrder Order = TPaletteOrder::Luminosity;
+    TFrameChoice Frames = TFrameChoice::First;
     unsigned Jobs = 0;  // 0: one per core
     bool JsonSummary = false;
     std::string Problem;  // set when the command line is not usable

@@ -96,6 +96,7 @@ int RunToStandardOutput(const TToolOptions& options, std::unique_ptr<TStandardIn
     if (input) request.ReadFrom = input->Path();
     request.Outputs = options.Outputs;
     request.Order = options.Order;
+    request.Frames = options.Frames;
     TPaletteResult result;
     try {
         const TTemporaryFolder folder;

@@ -17,7 +17,7 @@ constexpr int MaxSide = 65535;
 
 }  // namespace
 
-void TDecodedPicture::LoadFromStream(TStream& stream) {
+std::vector<uint8_t> TDecodedPicture::ReadFile(TStream& stream) const {
     const int64_t size = stream.Size() - stream.Position();
     if (size > MaxFileBytes())
         throw EInvalidGraphic(
@@ -25,8 +25,17 @@ void TDecodedPicture::LoadFromStream(TStream& stream) {
     std::vector<uint8_t> file(static_cast<size_t>(std::max<int64_t>(size, 0)));
     if (ReadUpTo(stream, file.data(), file.size()) != file.size())
         throw EInvalidGraphic(Format("The %s picture is damaged or truncated", FFormatName));
-    TRgbaPixels pixels = FDecode(file);
+    return file;
+}
+
+void TDecodedPicture::LoadFromStream(TStream& stream) {
+    std::vector<uint8_t> file = ReadFile(stream);
+    const TRgbaPixels pixels = FDecode(file);
     std::vector<uint8_t>().swap(file);
+    AssignPixels(pixels);
+}
+
+void TDecodedPicture::AssignPixels(const TRgbaPixels& pixels) {
     if (pixels.Width > MaxSide || pixels.Height > MaxSide)
         throw EInvalidGraphic(
             Format("The %s picture is too large (%d x %d pixels)", FFormatName, pixels.Width, pixels.Height));

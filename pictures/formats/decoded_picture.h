@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "pictures/png/png_image.h"
 #include "pictures/rgba_pixels.h"
@@ -27,6 +28,11 @@ public:
 
     // Reads the stream from its position to its end and decodes it.
     void LoadFromStream(TStream& stream) override;
+    // The stream from its position to its end, as LoadFromStream reads it
+    // before decoding, with its failures.
+    std::vector<uint8_t> ReadFile(TStream& stream) const;
+    // Takes pixels decoded elsewhere as LoadFromStream takes its decoder's.
+    void AssignPixels(const TRgbaPixels& pixels);
 
     // What the format's reader found (HEIF: always 1, see heif_reader.h).
     int Orientation() const override { return FOrientation; }

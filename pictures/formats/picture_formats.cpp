@@ -5,12 +5,15 @@
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_probe.h"
 #include "pictures/avif/avif_reader.h"
+#include "pictures/formats/decoded_frames.h"
 #include "pictures/formats/decoded_picture.h"
 #include "pictures/formats/imaging_readers.h"
 #include "pictures/heif/heif_reader.h"
 #include "pictures/jxl/jxl_reader.h"
 #include "pictures/qoi/qoi_reader.h"
+#include "pictures/webp/webp_frames.h"
 #include "pictures/webp/webp_reader.h"
+#include "pictures/gif/gif_frames.h"
 #include "pictures/gif/gif_image.h"
 #include "pictures/gif/gif_probe.h"
 #include "pictures/jpeg/jpeg_image.h"
@@ -33,7 +36,8 @@ std::unique_ptr<TGraphic> MakeWICImage() {
     return std::make_unique<TWICImage>();
 }
 
-template <TDecodedPicture::TDecode Decode>
+// `Frames`, when given, the library's road of an animation's canvases.
+template <TDecodedPicture::TDecode Decode, const TCanvasFrames* Frames = nullptr>
 TPictureFormat DecodedFormat(const char* name, const char* className, std::vector<const char*> extensions,
                              std::vector<const char*> mimeTypes, bool (*sniff)(std::span<const uint8_t>),
                              std::optional<TPictureHeader> (*probe)(TStream&), const char* title = nullptr) {
@@ -41,16 +45,25 @@ TPictureFormat DecodedFormat(const char* name, const char* className, std::vecto
     // without state, which finds the names here.
     static const char* const storedName = name;
     static const char* const storedClassName = className;
-    return {
-        .Name = name,
-        .Extensions = std::move(extensions),
-        .MimeTypes = std::move(mimeTypes),
-        .Sniff = sniff,
-        .Probe = probe,
-        .Create = [] { return std::unique_ptr<TGraphic>(new TDecodedPicture(storedClassName, storedName, Decode)); },
-        .ContentDecides = true,
-        .Title = title};
+    static std::unique_ptr<TDecodedPicture> (*const newPicture)() = [] {
+        return std::make_unique<TDecodedPicture>(storedClassName, storedName, Decode);
+    };
+    TPictureFormat format{.Name = name,
+                          .Extensions = std::move(extensions),
+                          .MimeTypes = std::move(mimeTypes),
+                          .Sniff = sniff,
+                          .Probe = probe,
+                          .Create = [] { return std::unique_ptr<TGraphic>(newPicture()); },
+                          .ContentDecides = true,
+                          .Title = title};
+    if constexpr (Frames != nullptr)
+        format.ReadFrames = [](TStream& stream, const TFrameSink& sink) {
+            return ReadCanvasFrames(stream, *Frames, newPicture, sink);
+        };
+    return format;
 }
+
+constexpr TCanvasFrames WebpFrames{MeasureWebpFrames, DecodeWebpFrames};
 
 }  // namespace
 
@@ -71,9 +84,16 @@ const std::vector<TPictureFormat>& PictureFormats() {
          IsBmpSignature,
          ProbeBmpHeader,
          Make<TBitmap>},
-        {"GIF", {".gif"}, {"image/gif"}, IsGifSignature, ProbeGifHeader, Make<TGIFImage>},
+        {.Name = "GIF",
+         .Extensions = {".gif"},
+         .MimeTypes = {"image/gif"},
+         .Sniff = IsGifSignature,
+         .Probe = ProbeGifHeader,
+         .Create = Make<TGIFImage>,
+         .ReadFrames = ReadGifFrames},
         {"TIFF", {".tif", ".tiff"}, {"image/tiff"}, IsTiffSignature, ProbeTiffHeader, MakeWICImage},
-        DecodedFormat<DecodeWebp>("WebP", "TWebPImage", {".webp"}, {"image/webp"}, IsWebpSignature, ProbeWebpHeader),
+        DecodedFormat<DecodeWebp, &WebpFrames>("WebP", "TWebPImage", {".webp"}, {"image/webp"}, IsWebpSignature,
+                                               ProbeWebpHeader),
         DecodedFormat<DecodeAvif>("AVIF", "TAVIFImage", {".avif"}, {"image/avif"}, IsAvifSignature, ProbeAvifHeader),
         DecodedFormat<DecodeHeif>("HEIF", "THEIFImage", {".heic", ".heif"}, {"image/heic", "image/heif"},
                                   IsHeifSignature, ProbeHeifHeader),

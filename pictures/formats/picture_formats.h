@@ -2,8 +2,8 @@
 // The picture formats the program reads, one row each: the only list of
 // them. Choosing a reader by a file's name or content, probing a header for
 // the batch's memory budget, the shortcut to 32-bit pixels, the imaging
-// layer's readers, the fuzzing roads and the desktop entry's MIME types all
-// read it.
+// layer's readers, the fuzzing roads, the desktop entry's MIME types and the
+// road of an animation's every frame all read it.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/stream.h"
+#include "pictures/animation.h"
 #include "pictures/direct_decoder.h"
 #include "pictures/graphic.h"
 
@@ -36,6 +37,11 @@ struct TPictureFormat {
     bool ContentDecides = false;
     // What people call the format, where that is not Name ("JPEG XL").
     const char* Title = nullptr;
+    // Every frame of an animation as a viewer shows it (pictures/animation.h);
+    // null where the format's files hold one picture. False, with nothing
+    // handed over, for a file the usual road is to read: one of a single
+    // frame, or one that cannot be measured.
+    bool (*ReadFrames)(TStream& stream, const TFrameSink& sink) = nullptr;
 };
 
 // How many first bytes every sniffer is content with: enough for the brands

@@ -108,8 +108,9 @@ void DrawFrame(TBitmap& screen, const TGIFFrame& frame, const TFrameImage& image
     if (!drawn) RaiseOutOfResources();
 }
 
-// The logical screen with frame 0 drawn at its place. A frame 0 without
-// pixels (a malformed file) leaves the screen at its fill.
+}  // namespace
+
+// A frame 0 without pixels (a malformed file) leaves the screen at its fill.
 std::shared_ptr<TBitmap> MakeScreenBitmap(const TGIFData& data) {
     const TGIFFrame& frame = data.Frames[0];
     // Refused before anything of the screen's size is allocated.
@@ -133,7 +134,16 @@ std::shared_ptr<TBitmap> MakeScreenBitmap(const TGIFData& data) {
     return screen;
 }
 
-}  // namespace
+TColor BlankScreenColor(const TGIFData& data) {
+    // A new bitmap is white, and only a transparent frame 0 has it filled.
+    if (data.Frames.empty() || !data.Frames[0].Transparent()) return clWhite;
+    return static_cast<TColor>(BackgroundColor(data));
+}
+
+void DrawOnScreen(TBitmap& screen, const TGIFFrame& frame, const TGIFData& data) {
+    if (frame.Empty()) return;
+    DrawFrame(screen, frame, MakeFrameImage(frame, data));
+}
 
 std::shared_ptr<TBitmap> MakeFirstFrameBitmap(const TGIFData& data) {
     if (data.Frames.empty()) return nullptr;

@@ -102,21 +102,50 @@ TGIFColorTable ReadColorTable(TByteReader& reader, uint8_t packedFields) {
     return table;
 }
 
-TGIFFrame ReadFrame(TByteReader& reader, TGIFData& data, bool keepPixels) {
-    TGIFFrame frame;
+namespace {
+
+// The frame's extensions and, unless the file ends or the trailer comes
+// first, its descriptor and local colour table; true when the image data
+// follow.
+bool ReadFrameHead(TByteReader& reader, const TGIFData& data, TGIFFrame& frame) {
     while (reader.Peek() == ExtensionIntroducer) {
         reader.ReadByte();
         frame.Extensions.push_back(ReadExtension(reader));
     }
     int next = reader.Peek();
-    if (next == Trailer || next == 0 || next < 0) return frame;
+    if (next == Trailer || next == 0 || next < 0) return false;
 
     frame.Descriptor = ReadDescriptor(reader);
     frame.HasDescriptor = true;
     CorrectDescriptor(frame.Descriptor, data);
     if (frame.Descriptor.HasLocalColorTable())
         frame.LocalColorTable = ReadColorTable(reader, frame.Descriptor.PackedFields);
+    return true;
+}
+
+// The image data passed over as DecodePixels reads them when the decoder
+// runs to their end.
+void SkipPixels(TByteReader& reader, TGIFFrame& frame) {
+    int minimumCodeSize = reader.ReadByte();
+    if (minimumCodeSize < 0 || minimumCodeSize > MaxMinimumCodeSize) return;
+    frame.HasPixelData = true;
+    TSubBlockInput(reader).SkipRest();
+}
+
+}  // namespace
+
+TGIFFrame ReadFrame(TByteReader& reader, TGIFData& data, bool keepPixels) {
+    TGIFFrame frame;
+    if (!ReadFrameHead(reader, data, frame)) return frame;
     DecodePixels(reader, frame, keepPixels);
+    if (!frame.Empty()) GrowScreen(frame, data);
+    return frame;
+}
+
+TGIFFrame SkipFrame(TByteReader& reader, TGIFData& data) {
+    TGIFFrame frame;
+    if (!ReadFrameHead(reader, data, frame)) return frame;
+    SkipPixels(reader, frame);
     if (!frame.Empty()) GrowScreen(frame, data);
     return frame;
 }

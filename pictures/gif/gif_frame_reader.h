@@ -16,4 +16,9 @@ TGIFColorTable ReadColorTable(TByteReader& reader, uint8_t packedFields);
 // not stored.
 TGIFFrame ReadFrame(TByteReader& reader, TGIFData& data, bool keepPixels);
 
+// Reads one frame as ReadFrame does, but passes over its image data without
+// decoding them: a frame whose data would decode to fewer pixels, or stop
+// short, is taken as whole.
+TGIFFrame SkipFrame(TByteReader& reader, TGIFData& data);
+
 }  // namespace gif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "pictures/gif/gif_byte_reader.h"
 #include "pictures/gif/gif_errors.h"
@@ -48,19 +49,34 @@ void SkipZeros(TByteReader& reader) {
     while (reader.Peek() == 0) reader.ReadByte();
 }
 
+// How much of each frame's image data is decoded and kept.
+enum class TPixels { FirstFrame, EveryFrame, None };
+
 // Frames until the trailer ";". Anything else that cannot start a block ends
 // loading quietly with the frames read so far, as does the end of the file.
-void ReadBlocks(TByteReader& reader, TGIFData& data) {
+// Each frame that holds an image or an extension goes to `take`, which
+// returns false to stop reading there.
+void ReadBlocks(TByteReader& reader, TGIFData& data, TPixels pixels, const std::function<bool(TGIFFrame&)>& take) {
     SkipZeros(reader);
-    for (;;) {
+    for (bool taken = false;;) {
         int next = reader.Peek();
         if (next != '!' && next != ',') break;
-        TGIFFrame frame = ReadFrame(reader, data, data.Frames.empty());
-        if (!frame.Empty() || !frame.Extensions.empty()) data.Frames.push_back(std::move(frame));
+        TGIFFrame frame = pixels == TPixels::None ? SkipFrame(reader, data)
+                                                  : ReadFrame(reader, data, pixels == TPixels::EveryFrame || !taken);
+        if (!frame.Empty() || !frame.Extensions.empty()) {
+            taken = true;
+            if (!take(frame)) return;
+        }
         SkipZeros(reader);
     }
     // The trailer, or whatever stopped the loop, is taken without a check.
     reader.ReadByte();
+}
+
+void ReadFile(TByteReader& reader, TGIFData& data, TPixels pixels, const std::function<bool(TGIFFrame&)>& take) {
+    ReadHeader(reader, data.Header);
+    ReadLogicalScreen(reader, data);
+    ReadBlocks(reader, data, pixels, take);
 }
 
 }  // namespace
@@ -70,15 +86,35 @@ TGIFData LoadGIF(TStream& stream) {
     try {
         TByteReader reader(stream);
         TGIFData data;
-        ReadHeader(reader, data.Header);
-        ReadLogicalScreen(reader, data);
-        ReadBlocks(reader, data);
+        ReadFile(reader, data, TPixels::FirstFrame, [&data](TGIFFrame& frame) {
+            data.Frames.push_back(std::move(frame));
+            return true;
+        });
         reader.Commit();
         return data;
     } catch (...) {
         stream.SetPosition(start);
         throw;
     }
+}
+
+void ReadEveryGIFFrame(TStream& stream, const std::function<bool(TGIFFrame& frame)>& onFrame) {
+    TByteReader reader(stream);
+    TGIFData data;
+    ReadFile(reader, data, TPixels::EveryFrame, onFrame);
+}
+
+TAnimationExtent MeasureGIF(TStream& stream) {
+    TByteReader reader(stream);
+    TGIFData data;
+    TAnimationExtent extent;
+    ReadFile(reader, data, TPixels::None, [&extent](TGIFFrame& frame) {
+        if (!frame.Empty()) ++extent.Frames;
+        return true;
+    });
+    extent.Width = data.Width;
+    extent.Height = data.Height;
+    return extent;
 }
 
 }  // namespace gif

@@ -13,4 +13,9 @@ bool TGIFFrame::Transparent() const {
     return control && control->Transparent();
 }
 
+TGIFDisposal TGIFFrame::Disposal() const {
+    const TGIFGraphicControlExtension* control = GraphicControl();
+    return control ? control->Disposal() : TGIFDisposal::Unspecified;
+}
+
 }  // namespace gif

@@ -37,12 +37,17 @@ struct TGIFHeader {
     bool HasGlobalColorTable() const { return (PackedFields & 0x80) != 0; }
 };
 
+// What becomes of a frame's place before the next frame is drawn. Values 4
+// to 7 are reserved and leave the frame as it is, as None does.
+enum class TGIFDisposal : uint8_t { Unspecified = 0, None = 1, Background = 2, Previous = 3 };
+
 struct TGIFGraphicControlExtension {
     uint8_t BlockSize = 0;
     uint8_t PackedFields = 0;  // bit 0: transparency; bits 2-4: disposal
     uint16_t Delay = 0;        // hundredths of a second
     uint8_t TransparentColorIndex = 0;
     bool Transparent() const { return (PackedFields & 0x01) != 0; }
+    TGIFDisposal Disposal() const { return static_cast<TGIFDisposal>((PackedFields >> 2) & 7); }
 };
 
 struct TGIFCommentExtension {
@@ -90,6 +95,7 @@ struct TGIFFrame {
     // The first graphic control extension governs the frame.
     const TGIFGraphicControlExtension* GraphicControl() const;
     bool Transparent() const;
+    TGIFDisposal Disposal() const;
     bool Empty() const { return !HasPixelData || Descriptor.Width == 0 || Descriptor.Height == 0; }
 };
 

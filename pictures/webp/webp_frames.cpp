@@ -6,6 +6,11 @@
 
 int64_t WebpFrameCount(std::span<const uint8_t> file) { return ReadWebpInfo(file).FrameCount; }
 
+TAnimationExtent MeasureWebpFrames(std::span<const uint8_t> file) {
+    const TWebpInfo info = ReadWebpInfo(file);
+    return {info.FrameCount, info.Width, info.Height};
+}
+
 void DecodeWebpFrames(std::span<const uint8_t> file, const std::function<void(const TRgbaPixels& canvas)>& onFrame) {
     const TWebpInfo info = ReadWebpInfo(file);
     if (!info.Animated) {

@@ -71,8 +71,9 @@ TEST_F(PaletteTool, HelpVersionAndWrongCommandLines) {
     // does, but it ships with the window and tells the same).
     EXPECT_EQ(version.Out.rfind("tintwright-palette 1.0\nUpdate check: ", 0), 0u) << version.Out;
     EXPECT_EQ(version.Out, VersionReport("tintwright-palette"));
-    for (const char* wrong : {"", "--frobnicate x.bmp", "--output-dir", "--format gif x.bmp", "--format bmp, x.bmp",
-                              "--sort size x.bmp", "--jobs 0 x.bmp", "-j x.bmp", "--jobs"}) {
+    for (const char* wrong :
+         {"", "--frobnicate x.bmp", "--output-dir", "--format gif x.bmp", "--format bmp, x.bmp", "--sort size x.bmp",
+          "--jobs 0 x.bmp", "-j x.bmp", "--jobs", "--frames some x.gif", "--frames"}) {
         const TRun run = Run(wrong);
         EXPECT_EQ(run.Status, 2) << wrong;
         EXPECT_NE(run.Err.find("--help"), std::string::npos) << wrong;

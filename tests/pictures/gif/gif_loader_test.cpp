@@ -230,3 +230,44 @@ TEST(GifLoader, PublicSuites) {
     }
     EXPECT_GT(files, 100);
 }
+
+// Measuring an animation from its blocks alone: the frames that hold an
+// image and the screen grown to fit them, without decoding any image data.
+TEST(GifMeasure, FramesAndScreenFromTheBlocksAlone) {
+    const struct {
+        const char* Name;
+        Bytes File;
+        const char* Measured;
+    } cases[] = {
+        {"a frame beyond the screen grows it",
+         Start(4, 3).Frame(0, 0, 2, 2, FourIndices, 2).Frame(5, 2, 2, 2, FourIndices, 2).Trailer().Bytes(), "2, 7 x 4"},
+        // A frame of no size takes the screen's size so far, 7 x 3, at (1, 1).
+        {"a frame of no size",
+         Start(4, 3).Frame(6, 0, 1, 1, {0}, 2).Descriptor(1, 1, 0, 0).ImageData(2, {0x4C, 1}).Trailer().Bytes(),
+         "2, 8 x 4"},
+        {"extensions after the last image",
+         Start(4, 3).Frame(0, 0, 2, 2, FourIndices, 2).Comment("end").GraphicControl(false, 0).Trailer().Bytes(),
+         "1, 4 x 3"},
+        // Data the decoder refuses ("Circular decoder table entry") are
+        // not decoded.
+        {"a circular code table",
+         Start(4, 3)
+             .Frame(0, 0, 2, 2, FourIndices, 2)
+             .Descriptor(0, 0, 10, 10)
+             .ImageData(2, CodeWriter(2).Codes({0, 7, 7, 7}).Bytes())
+             .Trailer()
+             .Bytes(),
+         "2, 10 x 10"},
+        {"cut inside the image data",
+         Start(4, 3).Frame(0, 0, 2, 2, FourIndices, 2).Descriptor(0, 0, 4, 3).Raw({2, 200, 1, 2, 3}).Bytes(),
+         "2, 4 x 3"},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream stream(c.File);
+        const TAnimationExtent extent = gif::MeasureGIF(stream);
+        EXPECT_EQ(
+            std::to_string(extent.Frames) + ", " + std::to_string(extent.Width) + " x " + std::to_string(extent.Height),
+            c.Measured)
+            << c.Name;
+    }
+}
