@@ -33,4 +33,4 @@ TToolOptions ParseCommandLine(const std::vector<std::string>& arguments);
 // else the problem.
 std::string ParseFormatList(const std::string& list, TPaletteWriters& selection);
 
-extern const char* const UsageText;
+std::string UsageText();

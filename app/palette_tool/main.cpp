@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.Help) {
-        std::cout << UsageText;
+        std::cout << UsageText();
         return 0;
     }
     if (options.Version) {

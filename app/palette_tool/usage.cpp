@@ -1,13 +1,20 @@
 #include "app/palette_tool/command_line.h"
 
-const char* const UsageText =
+#include <string>
+#include <vector>
+
+#include "pictures/formats/picture_formats.h"
+
+namespace {
+
+const char* const UsageBody =
     "Usage: tintwright-palette [--output-dir DIR] PICTURE\n"
     "       tintwright-palette [OPTIONS] PICTURE...\n"
     "\n"
-    "Counts the distinct colours of each PICTURE (BMP, PNG, JPG/JPEG, GIF, TIF/TIFF,\n"
-    "chosen by the file name's extension) and writes its palette, brightest\n"
-    "colour first, as LuminosityValues.txt and Palette.bmp into DIR. PICTURE may\n"
-    "be - for standard input, its format then told by its first bytes.\n"
+    "Counts the distinct colours of each PICTURE (see Pictures below) and writes\n"
+    "its palette, brightest colour first, as LuminosityValues.txt and Palette.bmp\n"
+    "into DIR. PICTURE may be - for standard input, its format then told by its\n"
+    "first bytes.\n"
     "\n"
     "Options:\n"
     "  -o, --output-dir DIR  where to write the files (default: the current\n"
@@ -75,3 +82,26 @@ const char* const UsageText =
     "picture does not stop the others, and a summary line ends the run.\n"
     "A failure prints the file and the reason on standard error; the status is 1\n"
     "when any picture failed (2 for a wrong command line).\n";
+
+// The formats of the table, one line each, and which of them go by their
+// extension.
+std::string PicturesSection() {
+    std::vector<const char*> byName;
+    std::string lines;
+    for (const TPictureFormat& format : PictureFormats()) {
+        std::string line = std::string("  ") + (format.Title ? format.Title : format.Name);
+        line.resize(12, ' ');
+        for (const char* extension : format.Extensions) line += std::string(" ") + extension;
+        lines += line + "\n";
+        if (!format.ContentDecides) byName.push_back(format.Name);
+    }
+    std::string names;
+    for (size_t k = 0; k < byName.size(); ++k)
+        names += std::string(k == 0 ? "" : k + 1 == byName.size() ? " or " : ", ") + byName[k];
+    return "\nPictures: a file whose name has an extension of " + names +
+           "\nis read by that format's reader, any other file by what it holds.\n" + lines;
+}
+
+}  // namespace
+
+std::string UsageText() { return UsageBody + PicturesSection(); }

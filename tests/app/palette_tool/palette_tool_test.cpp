@@ -1,6 +1,7 @@
 // tintwright-palette run as a user runs it: real pictures write both files,
 // bad input gives a message and status 1, never a crash.
 
+#include "pictures/formats/picture_formats.h"
 #include "tests/app/palette_tool/palette_tool_support.h"
 #include "update/version.h"
 
@@ -65,6 +66,12 @@ TEST_F(PaletteTool, HelpVersionAndWrongCommandLines) {
     const TRun help = Run("--help");
     EXPECT_EQ(help.Status, 0);
     EXPECT_EQ(help.Out.rfind("Usage: tintwright-palette [--output-dir DIR] PICTURE\n", 0), 0u);
+    for (const TPictureFormat& format : PictureFormats())
+        for (const char* extension : format.Extensions)
+            EXPECT_NE(
+                help.Out.find(std::string(" ") + extension + (format.Extensions.back() == extension ? "\n" : " ")),
+                std::string::npos)
+                << extension;
     const TRun version = Run("--version");
     EXPECT_EQ(version.Status, 0);
     // The version, then the update server the build asks (this tool never
