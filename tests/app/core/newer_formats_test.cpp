@@ -144,3 +144,18 @@ TEST(NewerFormats, WhichReaderTheNameOrTheContentChooses) {
     EXPECT_EQ(Load(folder.Path("missing.webp")).Failure.rfind("Cannot open file", 0), 0u);
     EXPECT_EQ(Load(folder.Path("missing")).Failure, UnsupportedFormatMessage);
 }
+
+// Every format of the table, the ones the program always read among them, is
+// read from a file without an extension by what it holds.
+TEST(NewerFormats, FilesWithoutAnExtensionAreReadByTheirContent) {
+    const std::string suites = TW_TESTIMAGES_DIR;
+    TTemporaryFolder folder;
+    for (const char* named : {"/pngsuite/basn2c08.png", "/jpeg/libjpeg-turbo/testorig.jpg", "/bmpsuite/g/rgb24.bmp",
+                              "/gif/go/triangle-001.gif", "/tiff/libtiff-pics/jello.tif"}) {
+        const std::string bare = folder.Path("picture");
+        RunTool("cp " + ShellQuoted(suites + named) + " " + ShellQuoted(bare), folder.Path("cp.log"));
+        const TLoaded expected = Load(suites + named);
+        ASSERT_EQ(expected.Failure, "") << named;
+        EXPECT_EQ(Load(bare), expected) << named;
+    }
+}
