@@ -25,48 +25,24 @@ constexpr int PictureRoadLimitLog2 = 24;
 // itself must stay cheap for any size.
 constexpr int64_t MaxConvertedPixels = int64_t{1} << 20;
 
-// The palette tool's road over the same input: a reader whose direct
-// decoder takes the data must write what the window's road converted, and
+// The palette tool's roads over the same input: a reader whose direct
+// decoder takes the data must give what the window's road converted, and
 // must not take what that road refused. `expected` is null when that road
-// refused the input or stopped short of converting it.
-void RunDirectRoad(const TPictureFormat& format, const uint8_t* data, size_t size, const TBitmap32* expected,
-                   bool refused) {
-    if (!format.OpenDirect) return;
-    TMemoryStream stream(std::vector<uint8_t>(data, data + size));
-    std::vector<uint32_t> pixels;
-    try {
-        const std::unique_ptr<TDirectDecoder> decoder = format.OpenDirect(stream);
-        if (!decoder) return;
-        const int64_t count = int64_t{decoder->Width()} * decoder->Height();
-        if (count > MaxConvertedPixels) return;
-        pixels.assign(size_t(count), 0);
-        // Told as they are finished, rows never run past the picture.
-        TDecodeProgress progress;
-        decoder->DecodeInto(pixels.data(), &progress);
-        if (progress.Rows() < 0 || progress.Rows() > decoder->Height()) std::abort();
-    } catch (const Exception&) {
-        // Where the window's road converted the picture, this one must too.
-        if (expected) std::abort();
-        return;
-    }
-    if (refused) std::abort();
-    if (expected && !std::equal(pixels.begin(), pixels.end(), expected->Bits())) std::abort();
-}
-
-// The same pixels handed over in batches of rows, without a buffer of the
-// picture: the road of the palette tool.
-void RunRowsRoad(const TPictureFormat& format, const uint8_t* data, size_t size, const TBitmap32* expected,
-                 bool refused) {
+// refused the input or stopped short of converting it. `decode` fills the
+// pixels through one of the decoder's two roads and says whether it took
+// the picture.
+template <class Decode>
+void RunDecoderRoad(const TPictureFormat& format, const uint8_t* data, size_t size, const TBitmap32* expected,
+                    bool refused, Decode decode) {
     if (!format.OpenDirect) return;
     TMemoryStream stream(std::vector<uint8_t>(data, data + size));
     std::vector<uint32_t> pixels;
     try {
         const std::unique_ptr<TDirectDecoder> decoder = format.OpenDirect(stream);
         if (!decoder || int64_t{decoder->Width()} * decoder->Height() > MaxConvertedPixels) return;
-        const bool taken = decoder->DecodeRows(
-            [&pixels](const uint32_t* rows, size_t count) { pixels.insert(pixels.end(), rows, rows + count); });
-        if (!taken) return;
+        if (!decode(*decoder, pixels)) return;
     } catch (const Exception&) {
+        // Where the window's road converted the picture, this one must too.
         if (expected) std::abort();
         return;
     }
@@ -74,6 +50,22 @@ void RunRowsRoad(const TPictureFormat& format, const uint8_t* data, size_t size,
     if (expected && (pixels.size() != size_t(expected->Width()) * size_t(expected->Height()) ||
                      !std::equal(pixels.begin(), pixels.end(), expected->Bits())))
         std::abort();
+}
+
+// Into a buffer of the whole picture; rows told as they are finished never
+// run past the picture.
+bool DecodeIntoBuffer(TDirectDecoder& decoder, std::vector<uint32_t>& pixels) {
+    pixels.assign(size_t(decoder.Width()) * size_t(decoder.Height()), 0);
+    TDecodeProgress progress;
+    decoder.DecodeInto(pixels.data(), &progress);
+    if (progress.Rows() < 0 || progress.Rows() > decoder.Height()) std::abort();
+    return true;
+}
+
+// A batch of rows at a time, without a buffer of the picture.
+bool DecodeInRows(TDirectDecoder& decoder, std::vector<uint32_t>& pixels) {
+    return decoder.DecodeRows(
+        [&pixels](const uint32_t* rows, size_t count) { pixels.insert(pixels.end(), rows, rows + count); });
 }
 
 // The palette job over what the window's road converted, in one of the four
@@ -141,8 +133,8 @@ void RunPictureRoad(const TPictureFormat& format, const uint8_t* data, size_t si
         // A clean refusal with a message: what bad input must get.
         refused = true;
     }
-    RunDirectRoad(format, data, size, converted ? &bmp32 : nullptr, refused);
-    RunRowsRoad(format, data, size, converted ? &bmp32 : nullptr, refused);
+    RunDecoderRoad(format, data, size, converted ? &bmp32 : nullptr, refused, DecodeIntoBuffer);
+    RunDecoderRoad(format, data, size, converted ? &bmp32 : nullptr, refused, DecodeInRows);
     RunFramesRoad(format, data, size, converted ? &bmp32 : nullptr);
     if (converted) RunPaletteRoad(bmp32, size);
 }

@@ -51,12 +51,16 @@ int TPngImage::Orientation() const {
     return 1;
 }
 
-void TPngImage::LoadFromStream(TStream& stream) {
+void TPngImage::Forget() {
     FChunkList.clear();
     FHeldChunkBytes = 0;
     FGammaTable = IdentityGammaTable();
     FInverseGamma = IdentityGammaTable();
     FInterlaceMethod = imNone;
+}
+
+void TPngImage::LoadFromStream(TStream& stream) {
+    Forget();
     // A failed load leaves no half-decoded picture behind to be drawn.
     const ScopeFail forgetChunks([this] { FChunkList.clear(); });
     ReadChunks(stream);
@@ -81,11 +85,7 @@ void TPngImage::LoadRowsInto(TStream& stream, const TPixelRowsReader& reader) {
 
 void TPngImage::AssignSamples(uint32_t width, uint32_t height, bool alpha,
                               const std::function<void(uint32_t y, uint8_t* samples)>& fillRow) {
-    FChunkList.clear();
-    FHeldChunkBytes = 0;
-    FGammaTable = IdentityGammaTable();
-    FInverseGamma = IdentityGammaTable();
-    FInterlaceMethod = imNone;
+    Forget();
     const ScopeFail forgetChunks([this] { FChunkList.clear(); });
     const uint8_t colorType = alpha ? ctRGBAlpha : ctRGB;
     FChunkList.push_back(CreateChunk(*this, "IHDR"));

@@ -91,6 +91,8 @@ private:
     friend class TChunkIHDR;
     friend class TChunkIDAT;
     friend class TChunkgAMA;
+    // Back to an empty picture before a load.
+    void Forget();
     void ReadChunks(TStream& stream);
     void RenderInto(TBitmap& dest) const;
     void CopyInto(TPngImage& dest) const;
