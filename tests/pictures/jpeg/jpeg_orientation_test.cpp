@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "jpeg_test_support.h"
 #include "pictures/jpeg/jpeg_image.h"
 #include "pictures/jpeg/jpeg_orientation.h"
@@ -12,8 +14,12 @@ namespace {
 
 // Marker, length (counting its own two bytes, big endian), payload.
 Bytes Segment(uint8_t code, const Bytes& payload) {
-    Bytes out = {0xFF, code, uint8_t((payload.size() + 2) >> 8), uint8_t(payload.size() + 2)};
-    out.insert(out.end(), payload.begin(), payload.end());
+    Bytes out(4 + payload.size());
+    out[0] = 0xFF;
+    out[1] = code;
+    out[2] = uint8_t((payload.size() + 2) >> 8);
+    out[3] = uint8_t(payload.size() + 2);
+    std::copy(payload.begin(), payload.end(), out.begin() + 4);
     return out;
 }
 

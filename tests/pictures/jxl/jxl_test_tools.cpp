@@ -1,5 +1,6 @@
 #include "jxl_test_tools.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <filesystem>
@@ -61,10 +62,12 @@ TBytes ExifOrientationSegment(int orientation) {
     PutLE16(exif, static_cast<uint32_t>(orientation));
     PutLE16(exif, 0);
     PutLE32(exif, 0);  // no further directory
-    TBytes segment{0xFF, 0xE1, 0, 0};
+    TBytes segment(4 + exif.size());
+    segment[0] = 0xFF;
+    segment[1] = 0xE1;
     segment[2] = static_cast<uint8_t>((exif.size() + 2) >> 8);
     segment[3] = static_cast<uint8_t>(exif.size() + 2);
-    segment.insert(segment.end(), exif.begin(), exif.end());
+    std::copy(exif.begin(), exif.end(), segment.begin() + 4);
     return segment;
 }
 
