@@ -35,7 +35,7 @@ Bytes JpegOf(std::initializer_list<Bytes> parts) {
 }
 
 Bytes Cut(Bytes bytes, size_t less) {
-    bytes.resize(bytes.size() - less);
+    bytes.erase(bytes.end() - std::ptrdiff_t(std::min(less, bytes.size())), bytes.end());
     return bytes;
 }
 
