@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -246,15 +245,9 @@ private:
 // sorted alike either way, so one thread alone sorts it as the two would.
 void SortOnTwoThreads(TLuminosityPair* values, ptrdiff_t left, ptrdiff_t right) {
     if (right - left < TwoThreadItems) return SortFiniteKeys(values, left, right);
-    TBudgetSlot slot = TBudgetSlot::Spare();
-    if (!slot) return SortFiniteKeys(values, left, right);
     TSortWork work(values, left, right);
-    std::thread other;
-    try {
-        other = StartLent(std::move(slot), [&work]() noexcept { work.Run(); });
-    } catch (const std::system_error&) {
-        // This thread alone then takes every range.
-    }
+    // Without a spare thread, this one alone takes every range.
+    std::thread other = StartSpare([&work]() noexcept { work.Run(); });
     work.Run();
     if (other.joinable()) other.join();
 }

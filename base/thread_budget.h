@@ -8,6 +8,7 @@
 // would have multiplied them.
 
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -115,4 +116,18 @@ std::thread StartLent(TBudgetSlot slot, Task task) {
         const TBudgetScope scope(std::move(slot));
         task();
     });
+}
+
+// task() on a thread of the current budget's spare slot: a joinable thread
+// when a slot is free and the system gives a thread, otherwise an empty one,
+// and the caller does the work itself.
+template <class Task>
+std::thread StartSpare(Task task) {
+    TBudgetSlot slot = TBudgetSlot::Spare();
+    if (!slot) return {};
+    try {
+        return StartLent(std::move(slot), std::move(task));
+    } catch (const std::system_error&) {
+        return {};
+    }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,13 +16,8 @@ class TBatchRing {
 public:
     TBatchRing(int batches, size_t batchRoom, const TPixelRowsReader& reader)
         : FBatches(batches), FRoom(batchRoom), FReader(reader), FPixels(RingBatches * batchRoom), FCounts(RingBatches) {
-        TBudgetSlot slot = TBudgetSlot::Spare();
-        if (!slot) return;
-        try {
-            FThread = StartLent(std::move(slot), [this]() noexcept { Follow(); });
-        } catch (const std::system_error&) {
-            // This thread reads every batch then.
-        }
+        // Without a spare thread, this one reads every batch.
+        FThread = StartSpare([this]() noexcept { Follow(); });
     }
     // Also on a throw of the maker: the reader is stopped first.
     ~TBatchRing() {

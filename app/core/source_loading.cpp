@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #include "base/exception.h"
@@ -106,13 +105,8 @@ class TRowsBehind {
 public:
     TRowsBehind(TBitmap32& bmp32, const TRowsReader& reader)
         : FPixels(bmp32.Bits()), FWidth(size_t(bmp32.Width())), FHeight(bmp32.Height()), FReader(reader) {
-        TBudgetSlot slot = TBudgetSlot::Spare();
-        if (!slot) return;
-        try {
-            FThread = StartLent(std::move(slot), [this]() noexcept { Follow(); });
-        } catch (const std::system_error&) {
-            // Finish reads every row.
-        }
+        // Without a spare thread, Finish reads every row.
+        FThread = StartSpare([this]() noexcept { Follow(); });
     }
     ~TRowsBehind() {
         if (!FThread.joinable()) return;
